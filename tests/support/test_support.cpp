@@ -1,0 +1,36 @@
+#include "support/test_support.h"
+
+#include "platform/app_support.h"
+
+#include <QDir>
+#include <QResource>
+#include <QtTest>
+
+namespace testsupport {
+
+void registerAssets()
+{
+    static const bool ok = QResource::registerResource(QStringLiteral(NORAVEL_ASSETS_RCC));
+    if (!ok)
+        qFatal("cannot register the asset bundle %s", NORAVEL_ASSETS_RCC);
+}
+
+TempAppSupport::TempAppSupport()
+{
+    if (!m_dir.isValid())
+        qFatal("cannot create a temporary folder");
+    // A sub-folder that does not exist yet, as on a first run.
+    appsupport::overrideDirectory(QDir(m_dir.path()).filePath(QStringLiteral("support")));
+}
+
+TempAppSupport::~TempAppSupport()
+{
+    appsupport::overrideDirectory({});
+}
+
+QString TempAppSupport::file(const QString &name) const
+{
+    return appsupport::filePath(name);
+}
+
+} // namespace testsupport
