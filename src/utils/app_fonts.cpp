@@ -1,0 +1,54 @@
+#include "utils/app_fonts.h"
+
+#include <QDirIterator>
+#include <QFont>
+#include <QFontDatabase>
+#include <QSet>
+
+namespace appfonts {
+
+namespace {
+constexpr FontAlias kAliases[] = {
+    {"Nabi", "Noto Naskh Arabic"},
+    {"QuranTaha", "Amiri Quran"},
+    {"Vazir", "Vazirmatn"},
+    {"IranSansMobile", "Noto Sans Arabic"},
+    {"IranSans", "Noto Sans Arabic"},
+    {"MrtPoster", "Titr"},
+};
+} // namespace
+
+const FontAlias *aliases(int *count)
+{
+    *count = int(std::size(kAliases));
+    return kAliases;
+}
+
+QStringList registerAppFonts()
+{
+    QSet<QString> loaded;
+    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
+                    QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const int id = QFontDatabase::addApplicationFont(it.next());
+        if (id >= 0) {
+            const QStringList families = QFontDatabase::applicationFontFamilies(id);
+            for (const QString &f : families)
+                loaded.insert(f);
+        }
+    }
+    QStringList missing;
+    for (const FontAlias &a : kAliases) {
+        const QString product = QString::fromLatin1(a.productName);
+        const QString upstream = QString::fromLatin1(a.upstreamFamily);
+        if (!loaded.contains(upstream)) {
+            missing << product;
+            continue;
+        }
+        QFont::removeSubstitutions(product);
+        QFont::insertSubstitution(product, upstream);
+    }
+    return missing;
+}
+
+} // namespace appfonts

@@ -1,0 +1,26 @@
+#include "utils/font_family.h"
+
+QString getArabicFontFamily(const QString &key)
+{
+    if (key == QLatin1String("nabi"))
+        return QStringLiteral("Nabi");
+    if (key == QLatin1String("iransans"))
+        return QStringLiteral("IranSansMobile");
+    if (key == QLatin1String("vazir"))
+        return QStringLiteral("Vazir");
+    if (key == QLatin1String("quranTaha"))
+        return QStringLiteral("QuranTaha");
+    throw FontFamilyError("No Such Arabic FontFamily");
+}
+
+QString getPersianFontFamily(const QString &key)
+{
+    if (key == QLatin1String("nabi"))
+        return QStringLiteral("Nabi");
+    if (key == QLatin1String("iransans"))
+        return QStringLiteral("IranSansMobile");
+    if (key == QLatin1String("vazir"))
+        return QStringLiteral("Vazir");
+    // The Quranic font has no glyphs fit for running Persian prose.
+    throw FontFamilyError("No Such Persian FontFamily");
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// An unknown font key in the settings (a hand-edited preference file). The screen that is
+// being built fails; no family is substituted.
+class FontFamilyError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Font settings keys to the product's family names. Keys are case-sensitive.
+QString getArabicFontFamily(const QString &key);  // throws FontFamilyError
+QString getPersianFontFamily(const QString &key); // throws FontFamilyError
