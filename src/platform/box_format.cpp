@@ -1,0 +1,291 @@
+#include "platform/box_format.h"
+
+#include <QStringDecoder>
+
+#include <zlib.h>
+
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace box {
+
+namespace {
+enum Marker : std::uint8_t {
+    kAbsent = 0,
+    kInt = 1,
+    kDouble = 2,
+    kBool = 3,
+    kText = 4,
+    kRecordBase = 32,
+};
+enum KeyKind : std::uint8_t { kIntKey = 0, kTextKey = 1 };
+
+constexpr std::uint32_t kMinFrame = 8; // below this a length cannot be a frame
+constexpr std::size_t kMaxTextKey = 255;
+
+std::uint32_t loadU32(const std::uint8_t *p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16
+           | std::uint32_t(p[3]) << 24;
+}
+
+void storeU32(std::uint8_t *p, std::uint32_t n)
+{
+    p[0] = std::uint8_t(n);
+    p[1] = std::uint8_t(n >> 8);
+    p[2] = std::uint8_t(n >> 16);
+    p[3] = std::uint8_t(n >> 24);
+}
+
+BoxKey readKey(ByteReader &in)
+{
+    switch (in.u8()) {
+    case kIntKey:
+        return in.u32();
+    case kTextKey: {
+        const std::uint8_t n = in.u8();
+        return readUtf8(in, n);
+    }
+    default:
+        throw BoxError("unknown key kind");
+    }
+}
+
+void writeKey(ByteWriter &out, const BoxKey &key)
+{
+    if (auto i = std::get_if<std::uint32_t>(&key)) {
+        out.u8(kIntKey);
+        out.u32(*i);
+        return;
+    }
+    const QByteArray utf8 = std::get<QString>(key).toUtf8();
+    if (std::size_t(utf8.size()) > kMaxTextKey)
+        throw BoxError("a text key is longer than 255 bytes");
+    out.u8(kTextKey);
+    out.u8(std::uint8_t(utf8.size()));
+    out.raw(utf8.constData(), std::size_t(utf8.size()));
+}
+} // namespace
+
+void ByteWriter::u32(std::uint32_t n)
+{
+    std::uint8_t b[4];
+    storeU32(b, n);
+    bytes.insert(bytes.end(), b, b + 4);
+}
+
+void ByteWriter::f64(double d)
+{
+    const auto bits = std::bit_cast<std::uint64_t>(d);
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(std::uint8_t(bits >> (8 * i)));
+}
+
+void ByteWriter::raw(const char *data, std::size_t n)
+{
+    bytes.insert(bytes.end(), reinterpret_cast<const std::uint8_t *>(data),
+                 reinterpret_cast<const std::uint8_t *>(data) + n);
+}
+
+std::span<const std::uint8_t> ByteReader::take(std::size_t n)
+{
+    if (n > remaining())
+        throw BoxError("a value runs past the end of its frame");
+    auto s = m_data.subspan(m_pos, n);
+    m_pos += n;
+    return s;
+}
+
+std::uint8_t ByteReader::u8()
+{
+    return take(1)[0];
+}
+
+std::uint32_t ByteReader::u32()
+{
+    return loadU32(take(4).data());
+}
+
+double ByteReader::f64()
+{
+    const auto s = take(8);
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits |= std::uint64_t(s[i]) << (8 * i);
+    return std::bit_cast<double>(bits);
+}
+
+void AdapterRegistry::add(std::shared_ptr<const BoxTypeAdapter> adapter)
+{
+    const std::uint8_t id = adapter->typeId();
+    if (id > 255 - kRecordBase)
+        throw BoxError("a record type id must be at most 223");
+    auto it = m_adapters.find(id);
+    if (it != m_adapters.end()) {
+        const BoxTypeAdapter &held = *it->second;
+        if (typeid(held) == typeid(*adapter))
+            return;
+        throw BoxError("type id " + std::to_string(id) + " is already registered");
+    }
+    m_adapters.emplace(id, std::move(adapter));
+}
+
+const BoxTypeAdapter *AdapterRegistry::find(std::uint8_t typeId) const
+{
+    auto it = m_adapters.find(typeId);
+    return it == m_adapters.end() ? nullptr : it->second.get();
+}
+
+QString readUtf8(ByteReader &in, std::size_t n)
+{
+    const auto bytes = in.take(n);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    if (decoder.hasError())
+        throw BoxError("a text is not valid UTF-8");
+    return text;
+}
+
+void writeValue(ByteWriter &out, const BoxValue &value, const AdapterRegistry &registry)
+{
+    std::visit(
+        [&](const auto &v) {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, BoxAbsent>) {
+                out.u8(kAbsent);
+            } else if constexpr (std::is_same_v<T, std::int64_t>) {
+                out.u8(kInt);
+                out.f64(double(v));
+            } else if constexpr (std::is_same_v<T, double>) {
+                out.u8(kDouble);
+                out.f64(v);
+            } else if constexpr (std::is_same_v<T, bool>) {
+                out.u8(kBool);
+                out.u8(v ? 1 : 0);
+            } else if constexpr (std::is_same_v<T, QString>) {
+                const QByteArray utf8 = v.toUtf8();
+                out.u8(kText);
+                out.u32(std::uint32_t(utf8.size()));
+                out.raw(utf8.constData(), std::size_t(utf8.size()));
+            } else {
+                const BoxTypeAdapter *adapter = registry.find(v.typeId);
+                if (!adapter)
+                    throw BoxError("no adapter is registered for type id "
+                                   + std::to_string(v.typeId));
+                if (!v.object)
+                    throw BoxError("a record value holds no object");
+                out.u8(std::uint8_t(kRecordBase + v.typeId));
+                adapter->write(out, v.object.get(), registry);
+            }
+        },
+        value.v);
+}
+
+BoxValue readValue(ByteReader &in, const AdapterRegistry &registry)
+{
+    const std::uint8_t marker = in.u8();
+    switch (marker) {
+    case kAbsent:
+        return {BoxAbsent{}};
+    case kInt: {
+        const double d = in.f64();
+        // Truncation toward zero, as the writer's integers are whole; anything that is not a
+        // finite number inside the 64-bit range cannot be an integer.
+        constexpr double lo = -9223372036854775808.0;
+        constexpr double hi = 9223372036854775808.0;
+        if (!std::isfinite(d) || d < lo || d >= hi)
+            throw BoxError("an integer value is out of range");
+        return {std::int64_t(d)};
+    }
+    case kDouble:
+        return {in.f64()};
+    case kBool:
+        return {in.u8() != 0};
+    case kText: {
+        const std::uint32_t n = in.u32();
+        return {readUtf8(in, n)};
+    }
+    default:
+        break;
+    }
+    if (marker < kRecordBase)
+        throw BoxError("unknown type marker " + std::to_string(marker));
+    const std::uint8_t typeId = marker - kRecordBase;
+    const BoxTypeAdapter *adapter = registry.find(typeId);
+    if (!adapter)
+        throw BoxError("no adapter is registered for type id " + std::to_string(typeId));
+    if (in.depth >= kMaxRecordDepth)
+        throw BoxError("records are nested too deeply");
+    ++in.depth;
+    BoxRecord record{typeId, adapter->read(in, registry)};
+    --in.depth;
+    return {std::move(record)};
+}
+
+std::uint32_t crc32Of(std::span<const std::uint8_t> bytes)
+{
+    uLong crc = crc32(0L, Z_NULL, 0);
+    // zlib takes the length as uInt; feed large spans in pieces.
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        const std::size_t n = std::min<std::size_t>(bytes.size() - pos, 1u << 30);
+        crc = crc32(crc, bytes.data() + pos, uInt(n));
+        pos += n;
+    }
+    return std::uint32_t(crc);
+}
+
+std::vector<std::uint8_t> encodeFrame(const BoxKey &key, const BoxValue *value,
+                                      const AdapterRegistry &registry)
+{
+    ByteWriter out;
+    out.u32(0); // length, filled in below
+    writeKey(out, key);
+    if (value)
+        writeValue(out, *value, registry);
+    const std::size_t total = out.bytes.size() + 4;
+    if (total > std::numeric_limits<std::uint32_t>::max())
+        throw BoxError("a value is too large for one frame");
+    storeU32(out.bytes.data(), std::uint32_t(total));
+    out.u32(crc32Of(out.bytes));
+    return std::move(out.bytes);
+}
+
+DecodeResult decodeFrames(std::span<const std::uint8_t> bytes, const AdapterRegistry &registry)
+{
+    DecodeResult result;
+    std::size_t pos = 0;
+    while (bytes.size() - pos >= 4) {
+        const std::uint32_t length = loadU32(bytes.data() + pos);
+        if (length < kMinFrame || length > bytes.size() - pos)
+            break;
+        const auto frame = bytes.subspan(pos, length);
+        if (crc32Of(frame.first(length - 4)) != loadU32(frame.data() + length - 4))
+            break;
+
+        ByteReader in(frame.subspan(4, length - 8));
+        DecodedFrame decoded;
+        try {
+            decoded.key = readKey(in);
+            if (in.remaining() == 0) {
+                decoded.removal = true;
+            } else {
+                decoded.value = readValue(in, registry);
+                if (in.remaining() != 0)
+                    throw BoxError("bytes are left over after the value");
+            }
+        } catch (const BoxError &e) {
+            throw BoxError("frame at offset " + std::to_string(pos) + ": " + e.what());
+        }
+        decoded.offset = pos;
+        decoded.length = length;
+        result.frames.push_back(std::move(decoded));
+        pos += length;
+    }
+    result.validLength = pos;
+    return result;
+}
+
+} // namespace box
