@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+#include <memory>
+
+// The user's settings. A record equals only itself (it is shared by pointer), and its
+// fields may be edited in place by the settings screen before it is saved.
+struct SettingInfo {
+    QString qari;         // reciter key
+    QString arabicFont;   // "nabi", "quranTaha", "vazir" or "iransans"
+    QString persianFont;  // "nabi", "vazir" or "iransans"
+    double fontSize = 18.0;
+    bool darkMode = false;
+    qint64 playingSoundMode = 1;  // 1 Arabic, 2 Persian, 3 Arabic then Persian, 4 Persian then Arabic
+};
+using SettingInfoPtr = std::shared_ptr<SettingInfo>;
+
+// The value of each setting when the preference store has none.
+namespace settingdefaults {
+inline const QString qari = QStringLiteral("torvani");
+inline const QString arabicFont = QStringLiteral("nabi");
+inline const QString persianFont = QStringLiteral("iransans");
+inline constexpr double fontSize = 18.0;
+inline constexpr bool darkMode = false;
+inline constexpr qint64 playingSoundMode = 1;
+} // namespace settingdefaults

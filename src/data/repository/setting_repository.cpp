@@ -1,0 +1,137 @@
+#include "data/repository/setting_repository.h"
+
+#include "platform/preference_store.h"
+
+#include <QDebug>
+
+#include <exception>
+
+namespace {
+namespace key {
+const QString qari = QStringLiteral("qari");
+const QString arabicFont = QStringLiteral("arabicFont");
+const QString persianFont = QStringLiteral("persianFont");
+const QString fontSize = QStringLiteral("fontSize");
+const QString darkMode = QStringLiteral("darkMode");
+const QString playingSoundMode = QStringLiteral("playingSoundMode");
+} // namespace key
+
+// The store, or null when the file cannot be read now (said on the console).
+PreferenceStore *openStore(const char *operation)
+{
+    try {
+        return &PreferenceStore::instance();
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "settings:" << operation << "failed:" << e.what();
+        return nullptr;
+    }
+}
+} // namespace
+
+void SettingChangeNotifier::setValue(SettingInfoPtr value)
+{
+    if (value == m_value)
+        return;
+    m_value = std::move(value);
+    Q_EMIT changed();
+}
+
+QString SettingChangeNotifier::qari() const
+{
+    return m_value ? m_value->qari : settingdefaults::qari;
+}
+
+QString SettingChangeNotifier::arabicFont() const
+{
+    return m_value ? m_value->arabicFont : settingdefaults::arabicFont;
+}
+
+QString SettingChangeNotifier::persianFont() const
+{
+    return m_value ? m_value->persianFont : settingdefaults::persianFont;
+}
+
+double SettingChangeNotifier::fontSize() const
+{
+    return m_value ? m_value->fontSize : settingdefaults::fontSize;
+}
+
+bool SettingChangeNotifier::darkMode() const
+{
+    return m_value ? m_value->darkMode : settingdefaults::darkMode;
+}
+
+qint64 SettingChangeNotifier::playingSoundMode() const
+{
+    return m_value ? m_value->playingSoundMode : settingdefaults::playingSoundMode;
+}
+
+SettingChangeNotifier &SettingRepository::settingChangeNotifier()
+{
+    static SettingChangeNotifier notifier;
+    return notifier;
+}
+
+QCoro::Task<> SettingRepository::loadSetting()
+{
+    PreferenceStore *store = openStore("loading");
+    if (!store)
+        co_return;
+    try {
+        auto info = std::make_shared<SettingInfo>();
+        info->qari = store->getString(key::qari).value_or(settingdefaults::qari);
+        info->arabicFont = store->getString(key::arabicFont).value_or(settingdefaults::arabicFont);
+        info->persianFont =
+            store->getString(key::persianFont).value_or(settingdefaults::persianFont);
+        info->fontSize = store->getDouble(key::fontSize).value_or(settingdefaults::fontSize);
+        info->darkMode = store->getBool(key::darkMode).value_or(settingdefaults::darkMode);
+        info->playingSoundMode =
+            store->getInt(key::playingSoundMode).value_or(settingdefaults::playingSoundMode);
+        if (info->qari.isEmpty() || info->arabicFont.isEmpty() || info->persianFont.isEmpty())
+            co_return;
+        settingChangeNotifier().setValue(std::move(info));
+    } catch (const std::exception &e) {
+        qWarning().noquote() << "settings: loading failed:" << e.what();
+    }
+}
+
+QCoro::Task<bool> SettingRepository::saveSetting(SettingInfoPtr info)
+{
+    if (!info)
+        co_return false;
+    PreferenceStore *store = openStore("saving");
+    if (!store)
+        co_return false;
+    // All three are written even when one fails, so memory holds the whole choice.
+    bool written = store->setString(key::qari, info->qari);
+    written = store->setString(key::arabicFont, info->arabicFont) && written;
+    written = store->setString(key::persianFont, info->persianFont) && written;
+    if (!written)
+        co_return false;
+    loadSetting();
+    co_return true;
+}
+
+QCoro::Task<bool> SettingRepository::saveFontSize(double size)
+{
+    PreferenceStore *store = openStore("saving the text size");
+    if (!store || !store->setDouble(key::fontSize, size))
+        co_return false;
+    loadSetting();
+    co_return true;
+}
+
+QCoro::Task<bool> SettingRepository::savePlayingSoundMode(qint64 mode)
+{
+    PreferenceStore *store = openStore("saving the playback mode");
+    if (!store || !store->setInt(key::playingSoundMode, mode))
+        co_return false;
+    loadSetting();
+    co_return true;
+}
+
+SettingRepository &settingRepository()
+{
+    static SettingRepository repository;
+    return repository;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/model/setting.h"
+
+#include <QCoroTask>
+#include <QObject>
+
+// Holds the current settings record, or nothing until the first successful load. Every
+// load that succeeds publishes a new record and notifies, even when the values are the
+// same. The properties mirror the current record for QML (defaults while it holds nothing).
+class SettingChangeNotifier : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool hasValue READ hasValue NOTIFY changed)
+    Q_PROPERTY(QString qari READ qari NOTIFY changed)
+    Q_PROPERTY(QString arabicFont READ arabicFont NOTIFY changed)
+    Q_PROPERTY(QString persianFont READ persianFont NOTIFY changed)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
+    Q_PROPERTY(qint64 playingSoundMode READ playingSoundMode NOTIFY changed)
+
+public:
+    using QObject::QObject;
+
+    SettingInfoPtr value() const { return m_value; }
+    // Notifies when the record is another one than the current (identity, not values).
+    void setValue(SettingInfoPtr value);
+
+    bool hasValue() const { return m_value != nullptr; }
+    QString qari() const;
+    QString arabicFont() const;
+    QString persianFont() const;
+    double fontSize() const;
+    bool darkMode() const;
+    qint64 playingSoundMode() const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    SettingInfoPtr m_value;
+};
+
+// Reads and writes the user's settings in the preference store. Stateless; GUI thread.
+class SettingRepository {
+public:
+    // The process-wide observable of the current settings.
+    static SettingChangeNotifier &settingChangeNotifier();
+
+    // Publishes a new record when the store can be read, every value has its type and
+    // the three texts are non-empty; otherwise the notifier keeps its value (one console
+    // line says why). Never throws.
+    QCoro::Task<> loadSetting();
+
+    // Each save writes the store and then reloads the record. The result is false when the
+    // store cannot be read or a file write failed; the reload is then skipped (the value
+    // may stay changed in memory for the rest of the run).
+    QCoro::Task<bool> saveSetting(SettingInfoPtr info);
+    QCoro::Task<bool> saveFontSize(double size);
+    QCoro::Task<bool> savePlayingSoundMode(qint64 mode);
+};
+
+// The process-wide instance.
+SettingRepository &settingRepository();
+
+// Shorthand for SettingRepository::settingChangeNotifier().
+inline SettingChangeNotifier &settingChangeNotifier()
+{
+    return SettingRepository::settingChangeNotifier();
+}

@@ -1,0 +1,194 @@
+#include "data/repository/setting_repository.h"
+#include "platform/preference_store.h"
+#include "support/test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+template <class T>
+T run(QCoro::Task<T> task)
+{
+    return QCoro::waitFor(std::move(task));
+}
+} // namespace
+
+class TestSettingRepository : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempAppSupport> m_support;
+    QString prefFile() const { return m_support->file(QStringLiteral("tallowen.json")); }
+    SettingChangeNotifier &notifier() { return settingChangeNotifier(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        PreferenceStore::reset();
+        m_support = std::make_unique<testsupport::TempAppSupport>();
+        notifier().setValue(nullptr);  // as at the start of a run
+    }
+    void cleanup()
+    {
+        PreferenceStore::reset();
+        m_support.reset();
+    }
+
+    void firstLoadWithoutFilePublishesDefaults()
+    {
+        QSignalSpy changed(&notifier(), &SettingChangeNotifier::changed);
+        QVERIFY(!notifier().hasValue());
+        run(settingRepository().loadSetting());
+        QCOMPARE(changed.count(), 1);
+        const SettingInfoPtr info = notifier().value();
+        QVERIFY(info);
+        QCOMPARE(info->qari, QStringLiteral("torvani"));
+        QCOMPARE(info->arabicFont, QStringLiteral("nabi"));
+        QCOMPARE(info->persianFont, QStringLiteral("iransans"));
+        QCOMPARE(info->fontSize, 18.0);
+        QCOMPARE(info->darkMode, false);
+        QCOMPARE(info->playingSoundMode, qint64(1));
+        QVERIFY(!QFileInfo::exists(prefFile()));  // loading writes nothing
+
+        // Same values, new record: listeners hear about it again.
+        run(settingRepository().loadSetting());
+        QCOMPARE(changed.count(), 2);
+        QVERIFY(notifier().value() != info);
+    }
+
+    void loadReadsStoredValuesIncludingHandSetDarkMode()
+    {
+        writeFile(prefFile(), R"({"karvest.qari":"torvani","karvest.arabicFont":"quranTaha",)"
+                              R"("karvest.persianFont":"vazir","karvest.fontSize":26.5,)"
+                              R"("karvest.darkMode":true,"karvest.playingSoundMode":4})");
+        run(settingRepository().loadSetting());
+        QVERIFY(notifier().hasValue());
+        QCOMPARE(notifier().arabicFont(), QStringLiteral("quranTaha"));
+        QCOMPARE(notifier().persianFont(), QStringLiteral("vazir"));
+        QCOMPARE(notifier().fontSize(), 26.5);
+        QCOMPARE(notifier().darkMode(), true);
+        QCOMPARE(notifier().playingSoundMode(), qint64(4));
+    }
+
+    void loadThatCannotBuildARecordKeepsTheNotifier_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::newRow("empty qari") << QByteArray(R"({"karvest.qari":""})");
+        QTest::newRow("empty arabicFont") << QByteArray(R"({"karvest.arabicFont":""})");
+        QTest::newRow("empty persianFont") << QByteArray(R"({"karvest.persianFont":""})");
+        QTest::newRow("text under fontSize") << QByteArray(R"({"karvest.fontSize":"18"})");
+        QTest::newRow("real under playingSoundMode")
+            << QByteArray(R"({"karvest.playingSoundMode":2.5})");
+        QTest::newRow("number under darkMode") << QByteArray(R"({"karvest.darkMode":1})");
+        QTest::newRow("number under qari") << QByteArray(R"({"karvest.qari":1})");
+        QTest::newRow("invalid JSON") << QByteArray(R"({"karvest.qari":)");
+    }
+    void loadThatCannotBuildARecordKeepsTheNotifier()
+    {
+        QFETCH(QByteArray, content);
+        writeFile(prefFile(), content);
+        // Nothing before: stays nothing.
+        run(settingRepository().loadSetting());
+        QVERIFY(!notifier().hasValue());
+        // A record before: stays that very record.
+        auto previous = std::make_shared<SettingInfo>();
+        notifier().setValue(previous);
+        QSignalSpy changed(&notifier(), &SettingChangeNotifier::changed);
+        run(settingRepository().loadSetting());
+        QCOMPARE(notifier().value(), previous);
+        QCOMPARE(changed.count(), 0);
+    }
+
+    void saveSettingWritesTheTextsOnlyAndReloads()
+    {
+        writeFile(prefFile(), R"({"theme":"x","karvest.fontSize":21.0,)"
+                              R"("karvest.playingSoundMode":3,"karvest.darkMode":true})");
+        run(settingRepository().loadSetting());
+        const SettingInfoPtr edited = notifier().value();
+        edited->qari = QStringLiteral("torvani");
+        edited->arabicFont = QStringLiteral("vazir");
+        edited->persianFont = QStringLiteral("nabi");
+        edited->fontSize = 40.0;  // not the save's business
+        QVERIFY(run(settingRepository().saveSetting(edited)));
+        QCOMPARE(readFile(prefFile()),
+                 QByteArray(R"({"theme":"x","karvest.fontSize":21.0,"karvest.playingSoundMode":3,)"
+                            R"("karvest.darkMode":true,"karvest.qari":"torvani",)"
+                            R"("karvest.arabicFont":"vazir","karvest.persianFont":"nabi"})"));
+        const SettingInfoPtr reloaded = notifier().value();
+        QVERIFY(reloaded != edited);
+        QCOMPARE(reloaded->arabicFont, QStringLiteral("vazir"));
+        QCOMPARE(reloaded->persianFont, QStringLiteral("nabi"));
+        QCOMPARE(reloaded->fontSize, 21.0);
+    }
+
+    void saveFontSizeKeepsTheFractionalPart()
+    {
+        QVERIFY(run(settingRepository().saveFontSize(20.0)));
+        QCOMPARE(readFile(prefFile()), QByteArray(R"({"karvest.fontSize":20.0})"));
+        QCOMPARE(notifier().fontSize(), 20.0);
+        QVERIFY(run(settingRepository().saveFontSize(17.25)));
+        QCOMPARE(readFile(prefFile()), QByteArray(R"({"karvest.fontSize":17.25})"));
+        QCOMPARE(notifier().fontSize(), 17.25);
+    }
+
+    void savePlayingSoundModeWritesAnInteger()
+    {
+        QVERIFY(run(settingRepository().savePlayingSoundMode(3)));
+        QCOMPARE(readFile(prefFile()), QByteArray(R"({"karvest.playingSoundMode":3})"));
+        QCOMPARE(notifier().playingSoundMode(), qint64(3));
+    }
+
+    void savesFailOnAnInvalidFileAndLeaveItAlone()
+    {
+        const QByteArray broken = R"({"karvest.qari":"torvani", "karvest.fontSize": 2)";
+        writeFile(prefFile(), broken);
+        auto info = std::make_shared<SettingInfo>(
+            SettingInfo{"torvani", "vazir", "nabi", 18.0, false, 1});
+        QVERIFY(!run(settingRepository().saveSetting(info)));
+        QVERIFY(!run(settingRepository().saveFontSize(30.0)));
+        QVERIFY(!run(settingRepository().savePlayingSoundMode(2)));
+        QCOMPARE(readFile(prefFile()), broken);
+        QVERIFY(!notifier().hasValue());
+    }
+
+    void saveWhoseFileWriteFailsReturnsFalseWithoutReloading()
+    {
+        run(settingRepository().loadSetting());
+        const SettingInfoPtr before = notifier().value();
+        writeFile(m_support->path() + "/support", "not a folder");
+        QVERIFY(!run(settingRepository().saveFontSize(30.0)));
+        QVERIFY(!run(settingRepository().savePlayingSoundMode(2)));
+        auto info = std::make_shared<SettingInfo>(*before);
+        info->arabicFont = QStringLiteral("vazir");
+        QVERIFY(!run(settingRepository().saveSetting(info)));
+        QCOMPARE(notifier().value(), before);
+        // What was written stays in memory and is seen by the next load.
+        run(settingRepository().loadSetting());
+        QCOMPARE(notifier().fontSize(), 30.0);
+        QCOMPARE(notifier().arabicFont(), QStringLiteral("vazir"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettingRepository)
+#include "test_setting_repository.moc"
