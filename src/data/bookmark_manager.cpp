@@ -3,6 +3,7 @@
 #include "common/exception.h"
 #include "data/model/soureh_item_adapter.h"
 #include "platform/app_support.h"
+#include "utils/arabic_number.h"
 
 #include <QCalendar>
 
@@ -15,18 +16,17 @@ const char16_t *const kMonths[] = {u"فروردین", u"اردیبهشت", u"خ�
                                    u"مرداد",   u"شهریور",   u"مهر",   u"ابان",
                                    u"اذر",     u"دی",       u"بهمن",  u"اسفند"};
 
-QString digits(int n, int width, char16_t zero)
+constexpr char16_t kPersianZero = u'\u06F0';
+
+QString persianDigits(int n, int width)
 {
     QString s = QString::number(n).rightJustified(width, QLatin1Char('0'));
     for (QChar &c : s) {
         if (c.isDigit())
-            c = QChar(char16_t(zero + (c.unicode() - u'0')));
+            c = QChar(char16_t(kPersianZero + (c.unicode() - u'0')));
     }
     return s;
 }
-
-constexpr char16_t kPersianZero = u'\u06F0';
-constexpr char16_t kArabicIndicZero = u'\u0660';
 
 std::unique_ptr<BookmarkManager> &instance()
 {
@@ -48,11 +48,11 @@ QString savedAyeTimeStamp(const QDateTime &local)
         QCalendar(QCalendar::System::Jalali).partsFromDate(date);
     const QTime time = local.time();
     return QString::fromUtf16(kWeekdays[date.dayOfWeek() - 1]) + u' '
-           + digits(jalali.day, 2, kPersianZero) + u' '
+           + persianDigits(jalali.day, 2) + u' '
            + QString::fromUtf16(kMonths[jalali.month - 1]) + QStringLiteral("  ")
-           + digits(jalali.year, 1, kPersianZero) + QStringLiteral(" - ")
-           + digits(time.hour(), 1, kArabicIndicZero) + u':'
-           + digits(time.minute(), 1, kArabicIndicZero);
+           + persianDigits(jalali.year, 1) + QStringLiteral(" - ")
+           + ArabicNumber::arabicNumber(time.hour()) + u':'
+           + ArabicNumber::arabicNumber(time.minute());
 }
 
 namespace savedaye {
