@@ -65,7 +65,9 @@ private Q_SLOTS:
         QCOMPARE(count, 6);
         for (int i = 0; i < count; ++i) {
             const QFont font(QString::fromLatin1(aliases[i].productName));
-            QCOMPARE(QFontInfo(font).family(), QString::fromLatin1(aliases[i].upstreamFamily));
+            // A copy also installed on the system is told apart by its foundry: "Titr [shfw]".
+            const QString family = QFontInfo(font).family().section(QStringLiteral(" ["), 0, 0);
+            QCOMPARE(family, QString::fromLatin1(aliases[i].upstreamFamily));
         }
     }
 

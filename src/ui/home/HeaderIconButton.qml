@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// An icon button of the header bar with its tooltip.
+Item {
+    id: root
+    property url icon
+    property string tip
+    signal tap()
+
+    implicitWidth: 40
+    implicitHeight: 40
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: Theme.primary
+        opacity: mouse.pressed ? 0.18 : (mouse.containsMouse ? 0.08 : 0)
+    }
+    Image {
+        anchors.centerIn: parent
+        width: 24
+        height: 24
+        source: root.icon
+        sourceSize: Qt.size(48, 48)
+        smooth: true
+    }
+    MouseArea {
+        id: mouse
+        anchors.fill: parent
+        hoverEnabled: true
+        onClicked: root.tap()
+    }
+    ToolTip.visible: mouse.containsMouse
+    ToolTip.delay: 500
+    ToolTip.text: "\u200F" + root.tip
+}

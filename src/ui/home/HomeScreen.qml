@@ -1,0 +1,304 @@
+import QtQuick
+import QtQuick.Controls
+import Qt5Compat.GraphicalEffects
+import Noravel
+
+// The program's frame after the splash: header bar, the content area with a navigator of
+// its own, and the tool panel with the menu.
+Item {
+    id: home
+    objectName: "homeScreen"
+
+    property bool fullScreenFlag: false
+    property bool toolPanelFlag: true
+
+    // Screens of the content area and of the top-level navigator. An entry whose screen
+    // is not part of this build stays in the menu, dimmed and without action.
+    readonly property var screenFiles: ({
+        "sourehList": "../soureh_list/SourehListScreen.qml",
+        "recents": "../recents/RecentAyeScreen.qml",
+        "search": "../search_in_quran/SearchInQuran.qml",
+        "bookmarks": "../bookmark/BookmarkScreen.qml",
+        "settings": "../setting/SettingScreen.qml"
+    })
+    function screenUrl(key) { return Qt.resolvedUrl(screenFiles[key]) }
+    function hasScreen(key) { return Helpers.resourceExists(screenUrl(key)) }
+
+    // Back to the (empty) base page, then the chosen screen, fresh.
+    function openInContent(key) {
+        if (!hasScreen(key))
+            return
+        contentNavigator.pop(null, StackView.Immediate)
+        contentNavigator.push(screenUrl(key))
+    }
+
+    function openSettings() {
+        if (hasScreen("settings"))
+            home.StackView.view.push(screenUrl("settings"))
+    }
+
+    function showAboutUsDialog() { return openAbout(false) }
+    function showAboutBookDialog() { return openAbout(true) }
+    function openAbout(aboutBook) {
+        const dialog = aboutDialog.createObject(home, { aboutBook: aboutBook })
+        dialog.closed.connect(() => dialog.destroy())
+        dialog.open()
+        return dialog
+    }
+    Component {
+        id: aboutDialog
+        AboutDialog {}
+    }
+
+    function toggleFullScreen() {
+        fullScreenFlag = !fullScreenFlag
+        const win = ApplicationWindow.window
+        if (win && win.setFullScreen)
+            win.setFullScreen(fullScreenFlag)
+    }
+
+    function toggleToolPanel() {
+        toolPanelFlag = !toolPanelFlag
+        if (toolPanelFlag) {
+            toolPanel.opacity = 0
+            panelFade.restart()
+        } else {
+            panelFade.stop()
+        }
+    }
+
+    Component.onCompleted: {
+        const win = ApplicationWindow.window
+        if (win && win.applyHomeFrame)
+            Qt.callLater(win.applyHomeFrame)
+    }
+
+    Rectangle {
+        id: header
+        objectName: "headerBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        color: Theme.bar
+        z: 2
+
+        Rectangle {
+            id: supportButton
+            objectName: "supportButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 100 - 16
+            height: 36
+            radius: 32
+            color: supportMouse.containsMouse ? Qt.rgba(0.31, 0.35, 0.17, 0.08) : "transparent"
+            border.color: Theme.primary
+            border.width: 1.5
+            Text {
+                anchors.centerIn: parent
+                text: "\u200Fپشتیبانی"
+                font.bold: true
+                font.pixelSize: 15
+                color: Theme.primary
+            }
+            MouseArea {
+                id: supportMouse
+                anchors.fill: parent
+                hoverEnabled: true
+                onClicked: home.showAboutUsDialog()
+            }
+            ToolTip.visible: supportMouse.containsMouse
+            ToolTip.delay: 500
+            ToolTip.text: "\u200Fپشتیبانی"
+        }
+        Text {
+            objectName: "homeTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 100 + 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u200FNoravel قرآن کریم"
+            font.family: "MrtPoster"
+            font.pixelSize: 22
+            color: Theme.dark
+        }
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            HeaderIconButton {
+                objectName: "fullScreenButton"
+                icon: home.fullScreenFlag ? Assets.fullscreenExit : Assets.fullscreen
+                tip: home.fullScreenFlag ? "خروج از حالت تمام صفحه" : "حالت تمام صفحه"
+                onTap: home.toggleFullScreen()
+            }
+            HeaderIconButton {
+                objectName: "toolPanelButton"
+                icon: Assets.menu
+                tip: home.toolPanelFlag ? "بستن نوار امکانات" : "نمایش نوار امکانات"
+                onTap: home.toggleToolPanel()
+            }
+        }
+    }
+    DropShadow {
+        anchors.fill: header
+        source: header
+        verticalOffset: 2
+        radius: 6
+        samples: 13
+        color: "#33000000"
+        z: 1
+        visible: GraphicsInfo.api !== GraphicsInfo.Software
+    }
+
+    Item {
+        id: body
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        StackView {
+            id: contentNavigator
+            objectName: "contentNavigator"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.left: parent.left
+            width: parent.width - (home.toolPanelFlag ? toolPanel.width : 0)
+            clip: true
+            initialItem: Item { objectName: "contentBase" }
+        }
+
+        Timer {
+            // The content area opens on the surah list once its base page is in place.
+            interval: 10
+            running: true
+            onTriggered: home.openInContent("sourehList")
+        }
+
+        RectangularGlow {
+            anchors.fill: toolPanel
+            visible: toolPanel.visible && GraphicsInfo.api !== GraphicsInfo.Software
+            opacity: toolPanel.opacity
+            glowRadius: 10
+            spread: 0
+            color: "#33000000"
+            cornerRadius: 16 + glowRadius
+        }
+
+        Item {
+            id: toolPanel
+            objectName: "toolPanel"
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            anchors.right: parent.right
+            width: 300
+            // Hidden, it takes no space but keeps its state (scroll position included).
+            visible: home.toolPanelFlag
+
+            NumberAnimation {
+                id: panelFade
+                target: toolPanel
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 500
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                radius: 16
+                color: Theme.bar
+            }
+            Rectangle {
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                width: 16
+                color: Theme.bar
+            }
+
+            Flickable {
+                id: panelScroll
+                objectName: "toolPanelScroll"
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: panelColumn.implicitHeight + 24
+                boundsBehavior: Flickable.DragAndOvershootBounds
+                clip: true
+                ScrollBar.vertical: ScrollBar {}
+
+                Column {
+                    id: panelColumn
+                    width: panelScroll.width
+
+                    Item {
+                        width: parent.width
+                        height: emblem.height + 48
+                        AssetImage {
+                            id: emblem
+                            anchors.centerIn: parent
+                            source: Assets.quran
+                            width: 150
+                            height: width * aspect
+                        }
+                    }
+                    Repeater {
+                        model: [
+                            { title: "فهرست سوره ها", key: "sourehList" },
+                            { title: "مشاهدات اخیر", key: "recents" },
+                            { title: "جستجو در قرآن و ترجمه", key: "search" },
+                            { title: "نشان شده ها", key: "bookmarks" }
+                        ]
+                        MediumButton {
+                            required property var modelData
+                            objectName: "menu_" + modelData.key
+                            width: panelColumn.width
+                            height: 70
+                            title: "\u200F" + modelData.title
+                            enabled: home.hasScreen(modelData.key)
+                            opacity: enabled ? 1 : 0.45
+                            onTap: home.openInContent(modelData.key)
+                        }
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: 3
+                        color: Qt.rgba(0.31, 0.35, 0.17, 0.25)
+                    }
+                    Item { width: 1; height: 8 }
+                    Row {
+                        id: smallRow
+                        width: parent.width
+                        readonly property real gap: (width - web.width - settings.width - about.width) / 4
+                        leftPadding: gap
+                        spacing: gap
+                        SmallButton {
+                            id: web
+                            objectName: "webSiteButton"
+                            title: "\u200Fوب سایت"
+                            image: Assets.web
+                            onTap: Helpers.openWebUrl(Helpers.webSite)
+                        }
+                        SmallButton {
+                            id: settings
+                            objectName: "settingsButton"
+                            title: "\u200Fتنظیمات"
+                            image: Assets.setting
+                            enabled: home.hasScreen("settings")
+                            opacity: enabled ? 1 : 0.45
+                            onTap: home.openSettings()
+                        }
+                        SmallButton {
+                            id: about
+                            objectName: "aboutBookButton"
+                            title: "\u200Fدرباره کتاب"
+                            image: Assets.aboutUs
+                            onTap: home.showAboutBookDialog()
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,59 @@
+import QtQuick
+import Noravel
+
+// One row of a single-choice list: the mark at the left, the label at the right. The row
+// never selects itself; the owner sets groupValue. Only the mark takes input, and only
+// when it is not already selected.
+Item {
+    id: root
+    property var value
+    property var groupValue
+    default property alias title: labelHolder.data
+    readonly property bool selected: value === groupValue
+    signal changed(var value)
+
+    implicitWidth: mark.width + labelHolder.childrenRect.width + 16
+    implicitHeight: 60
+
+    Item {
+        id: mark
+        objectName: "radioMark"
+        anchors.left: parent.left
+        anchors.verticalCenter: parent.verticalCenter
+        width: 48
+        height: 48
+        Rectangle {
+            anchors.centerIn: parent
+            width: 20
+            height: 20
+            radius: 10
+            color: "transparent"
+            border.width: 2
+            border.color: root.selected ? Theme.tint : "#8A000000"
+            Rectangle {
+                anchors.centerIn: parent
+                width: 10
+                height: 10
+                radius: 5
+                color: Theme.tint
+                visible: root.selected
+            }
+        }
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                if (!root.selected)
+                    root.changed(root.value)
+            }
+        }
+    }
+    Item {
+        id: labelHolder
+        objectName: "radioLabel"
+        anchors.right: parent.right
+        anchors.rightMargin: 16
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}
