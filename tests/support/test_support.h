@@ -1,9 +1,13 @@
 #pragma once
 
+#include <QCoroTask>
+#include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
 
+#include <exception>
 #include <memory>
+#include <optional>
 
 namespace testsupport {
 
@@ -21,5 +25,31 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// Runs the event loop until the task ends; returns its value or rethrows its failure.
+// (QCoro::waitFor never returns when the awaited task throws.)
+template <class T>
+T await(QCoro::Task<T> task)
+{
+    QEventLoop loop;
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<> {
+        try {
+            value.emplace(co_await task);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        done = true;
+        loop.quit();
+    };
+    auto running = run();
+    if (!done)
+        loop.exec();
+    if (error)
+        std::rethrow_exception(error);
+    return std::move(*value);
+}
 
 } // namespace testsupport

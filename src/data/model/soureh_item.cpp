@@ -20,7 +20,7 @@ std::shared_ptr<SourehItem> SourehItem::fromMap(const SqlRow &row)
     if (time.type == SqlValue::Type::Text)
         a->time = std::move(time.text);
     else if (time.type != SqlValue::Type::Null)
-        throw TypeError(std::string("column 'time' holds a ") + sqlTypeName(time.type)
-                        + " value where text is required");
+        throw TypeError(std::string("column 'time' holds a value of storage class ")
+                        + sqlTypeName(time.type) + " where text is required");
     return a;
 }

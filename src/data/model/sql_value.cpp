@@ -20,8 +20,8 @@ const char *sqlTypeName(SqlValue::Type type)
 namespace {
 [[noreturn]] void wrongType(std::string_view column, const char *wanted, SqlValue::Type got)
 {
-    throw TypeError("column '" + std::string(column) + "' holds a " + sqlTypeName(got)
-                    + " value where " + wanted + " is required");
+    throw TypeError("column '" + std::string(column) + "' holds a value of storage class "
+                    + sqlTypeName(got) + " where " + wanted + " is required");
 }
 } // namespace
 

@@ -1,0 +1,183 @@
+#include "services/database_service.h"
+
+#include "common/exception.h"
+#include "platform/app_support.h"
+#include "services/sqlite.h"
+#include "services/sqlite_worker.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <string>
+
+namespace {
+const QString databaseFileName = QStringLiteral("quran.db");
+
+std::string describe(const QString &path)
+{
+    return path.toStdString();
+}
+} // namespace
+
+DatabaseService &DatabaseService::instance()
+{
+    static DatabaseService service;
+    return service;
+}
+
+DatabaseService::DatabaseService(QString assetPath)
+    : m_assetPath(std::move(assetPath)), m_worker(std::make_unique<SqliteWorker>())
+{
+}
+
+// The worker goes first: it may still hold a task that uses the connection.
+DatabaseService::~DatabaseService()
+{
+    m_worker.reset();
+}
+
+QString DatabaseService::ensureDatabaseFile() const
+{
+    appsupport::ensureDirectory();
+    const QString path = appsupport::filePath(databaseFileName);
+    const QFileInfo info(path);
+    if (info.exists() || info.isSymLink()) {
+        if (info.isDir())
+            throw DatabaseOpenError("the database path " + describe(path)
+                                    + " is a folder, not a database file; move it away");
+        return path;
+    }
+
+    QFile asset(m_assetPath);
+    if (!asset.open(QIODevice::ReadOnly))
+        throw DatabaseOpenError("cannot read the database asset " + describe(m_assetPath) + ": "
+                                + asset.errorString().toStdString());
+    // Written under a temporary name and renamed when complete, so an interrupted first run
+    // never leaves a truncated database that later runs would keep.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        throw DatabaseOpenError("cannot create " + describe(path) + ": "
+                                + out.errorString().toStdString());
+    const qint64 size = asset.size();
+    if (const uchar *mapped = asset.map(0, size)) {
+        if (out.write(reinterpret_cast<const char *>(mapped), size) != size)
+            throw DatabaseOpenError("cannot write " + describe(path) + ": "
+                                    + out.errorString().toStdString());
+    } else {
+        const QByteArray bytes = asset.readAll();
+        if (bytes.size() != size || out.write(bytes) != bytes.size())
+            throw DatabaseOpenError("cannot copy the database asset to " + describe(path) + ": "
+                                    + out.errorString().toStdString());
+    }
+    if (!out.commit())
+        throw DatabaseOpenError("cannot write " + describe(path) + ": "
+                                + out.errorString().toStdString());
+    return path;
+}
+
+AsyncResult<QString> DatabaseService::_getDatabasePath()
+{
+    return m_worker->run([this] { return ensureDatabaseFile(); });
+}
+
+AsyncResult<DatabaseService::Database> DatabaseService::_initDatabase()
+{
+    ++m_openingsStarted;
+    return m_worker->run([this] {
+        const QString path = ensureDatabaseFile();
+        return std::make_shared<SqliteConnection>(SqliteConnection::openReadOnly(path));
+    });
+}
+
+QCoro::Task<> DatabaseService::runOpening(AsyncResult<Database> result)
+{
+    try {
+        Database db = co_await _initDatabase();
+        m_database = db;
+        m_opening.reset();
+        result.setValue(std::move(db));
+    } catch (...) {
+        m_opening.reset();
+        result.setError(std::current_exception());
+    }
+}
+
+AsyncResult<DatabaseService::Database> DatabaseService::opening()
+{
+    if (!m_opening) {
+        m_opening = AsyncResult<Database>();
+        runOpening(*m_opening);
+    }
+    return *m_opening;
+}
+
+QCoro::Task<DatabaseService::Database> DatabaseService::database()
+{
+    // A copy: QCoro 0.8 moves from an lvalue given to co_return.
+    if (m_database)
+        co_return Database(m_database);
+    co_return co_await opening();
+}
+
+QCoro::Task<SourehPtr> DatabaseService::getSourehById(std::int64_t id)
+{
+    sqlite3 *db = (co_await database())->handle();
+    auto rows = co_await m_worker->run([db, id] {
+        return selectAll(db, "ChapterProperty", "Id = ?", id, &Soureh::fromMap);
+    });
+    if (rows.empty())
+        throw IndexError("no surah with Id " + std::to_string(id));
+    co_return rows.front();
+}
+
+QCoro::Task<std::vector<SourehPtr>> DatabaseService::sourehList()
+{
+    sqlite3 *db = (co_await database())->handle();
+    co_return co_await m_worker->run([db] {
+        return selectAll(db, "ChapterProperty", nullptr, std::nullopt, &Soureh::fromMap);
+    });
+}
+
+QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::ayahsWhere(const char *filter,
+                                                                    std::int64_t value)
+{
+    sqlite3 *db = (co_await database())->handle();
+    std::optional<std::int64_t> bound;
+    if (filter)
+        bound = value;
+    co_return co_await m_worker->run([db, filter, bound] {
+        return selectAll(db, "Quran", filter, bound, &SourehItem::fromMap);
+    });
+}
+
+QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getAyeAll()
+{
+    co_return co_await ayahsWhere(nullptr, 0);
+}
+
+QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getSourehItem(SourehPtr soureh)
+{
+    co_return co_await ayahsWhere("chapter = ?", soureh->id);
+}
+
+QCoro::Task<std::map<std::int64_t, SourehPtr>>
+DatabaseService::firstAyahOf(const char *filter, std::int64_t value, const char *what)
+{
+    const auto ayahs = co_await ayahsWhere(filter, value);
+    if (ayahs.empty())
+        throw IndexError(std::string("no ayah on ") + what + " " + std::to_string(value));
+    const SourehItemPtr first = ayahs.front();
+    SourehPtr soureh = co_await getSourehById(first->chapter);
+    co_return std::map<std::int64_t, SourehPtr>{{first->verse, std::move(soureh)}};
+}
+
+QCoro::Task<std::map<std::int64_t, SourehPtr>> DatabaseService::getJuzData(std::int64_t juz)
+{
+    co_return co_await firstAyahOf("juz = ?", juz, "juz");
+}
+
+QCoro::Task<std::map<std::int64_t, SourehPtr>> DatabaseService::getPageData(std::int64_t page)
+{
+    co_return co_await firstAyahOf("page = ?", page, "page");
+}

@@ -1,0 +1,105 @@
+#include "services/sqlite.h"
+
+#include "common/exception.h"
+
+#include <sqlite3.h>
+
+#include <utility>
+
+SqliteConnection SqliteConnection::openReadOnly(const QString &path)
+{
+    if (const int rc = sqlite3_initialize(); rc != SQLITE_OK)
+        throw DatabaseOpenError(std::string("cannot initialise SQLite: ") + sqlite3_errstr(rc));
+    sqlite3 *db = nullptr;
+    const QByteArray file = path.toUtf8();
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    SqliteConnection connection(db);
+    if (rc != SQLITE_OK) {
+        throw DatabaseOpenError("cannot open the database " + file.toStdString() + ": "
+                                + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
+    }
+    // SQLite reads the file lazily; make it read the header now.
+    char *error = nullptr;
+    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error)
+        != SQLITE_OK) {
+        std::string reason = error ? error : sqlite3_errmsg(db);
+        sqlite3_free(error);
+        throw DatabaseOpenError("cannot read the database " + file.toStdString() + ": "
+                                + reason);
+    }
+    return connection;
+}
+
+SqliteConnection::SqliteConnection(SqliteConnection &&other) noexcept
+    : m_db(std::exchange(other.m_db, nullptr))
+{
+}
+
+SqliteConnection &SqliteConnection::operator=(SqliteConnection &&other) noexcept
+{
+    if (this != &other) {
+        sqlite3_close_v2(m_db);
+        m_db = std::exchange(other.m_db, nullptr);
+    }
+    return *this;
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    sqlite3_close_v2(m_db);
+}
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db), m_sql(sql)
+{
+    if (sqlite3_prepare_v2(db, sql.c_str(), int(sql.size() + 1), &m_stmt, nullptr) != SQLITE_OK)
+        throw QueryError("query '" + sql + "' failed: " + sqlite3_errmsg(db));
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::bind(int index, std::int64_t value)
+{
+    if (sqlite3_bind_int64(m_stmt, index, value) != SQLITE_OK)
+        throw QueryError("query '" + m_sql + "' failed to bind: " + sqlite3_errmsg(m_db));
+}
+
+bool SqliteStatement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    throw QueryError("query '" + m_sql + "' failed: " + sqlite3_errmsg(m_db));
+}
+
+StatementRow::StatementRow(const SqliteStatement &statement) : m_stmt(statement.handle())
+{
+    const int count = sqlite3_column_count(m_stmt);
+    m_columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_columns.emplace_back(sqlite3_column_name(m_stmt, i));
+}
+
+SqlValue StatementRow::value(std::string_view column) const
+{
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i] != column)
+            continue;
+        const int c = int(i);
+        switch (sqlite3_column_type(m_stmt, c)) {
+        case SQLITE_INTEGER: return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
+        case SQLITE_FLOAT: return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
+        case SQLITE_TEXT: {
+            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
+            return SqlValue::ofText(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, c)));
+        }
+        case SQLITE_BLOB: return SqlValue::ofBlob();
+        default: return SqlValue::null();
+        }
+    }
+    return SqlValue::null();
+}

@@ -1,0 +1,253 @@
+#include "common/exception.h"
+#include "data/repository/quran_repository.h"
+#include "services/database_service.h"
+#include "support/test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+namespace {
+
+const char *const schema = R"(
+CREATE TABLE ChapterProperty (Id INTEGER, Name TEXT, Nozol TEXT, Verse INTEGER);
+CREATE TABLE Quran (ID INTEGER, Arabic TEXT, chapter INTEGER, verse INTEGER, juz INTEGER,
+                    hizb INTEGER, page INTEGER, tr TEXT, talighe TEXT, search TEXT);
+)";
+
+// Two short surahs; page 2 begins in the middle of surah 1, juz 2 with surah 2.
+const char *const rows = R"(
+INSERT INTO ChapterProperty VALUES (1, 'الفاتحة', 'مکی', 3), (2, 'البقرة', 'مدنی', 2);
+INSERT INTO Quran VALUES
+ (1, 'بسم', 1, 1, 1, 1, 1, 'به نام', '', 'بسم'),
+ (2, 'الحمد', 1, 2, 1, 1, 1, 'ستایش', 'پانوشت', 'الحمد'),
+ (3, 'الرحمن', 1, 3, 1, 1, 2, 'بخشنده', '', 'الرحمن'),
+ (4, 'الم', 2, 1, 2, 3, 2, 'الف لام میم', '', 'الم'),
+ (5, 'ذلک', 2, 2, 2, 3, 3, 'آن کتاب', '', 'ذلک');
+)";
+
+void exec(const QString &path, const QString &sql)
+{
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+    char *error = nullptr;
+    const int rc = sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, &error);
+    const QString message = QString::fromUtf8(error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+    QVERIFY2(rc == SQLITE_OK, qPrintable(message));
+}
+
+QString makeFixture(const QTemporaryDir &dir, const QString &name, const QString &extraSql = {})
+{
+    const QString path = dir.filePath(name);
+    exec(path, QString::fromUtf8(schema) + QString::fromUtf8(rows) + extraSql);
+    return path;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Runs a query and returns the failure text, or an empty string if it succeeded.
+template <class Task>
+QString failureOf(Task task)
+{
+    try {
+        testsupport::await(std::move(task));
+    } catch (const DataError &e) {
+        return QString::fromStdString(e.what());
+    }
+    return {};
+}
+
+} // namespace
+
+class TestDatabaseService : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void firstRunCopiesTheAssetAndAnswersEveryQuery()
+    {
+        QTemporaryDir assets;
+        const QString asset = makeFixture(assets, "asset.db");
+        testsupport::TempAppSupport support;
+        QVERIFY(!QDir(support.path()).exists(QStringLiteral("support")));
+
+        DatabaseService service(asset);
+        const auto list = testsupport::await(service.sourehList());
+        QCOMPARE(readAll(support.file("quran.db")), readAll(asset));
+        QCOMPARE(list.size(), size_t(2));
+        QCOMPARE(list[1]->id, 2);
+        QCOMPARE(list[1]->name, QStringLiteral("البقرة"));
+        QCOMPARE(list[1]->nozol, QStringLiteral("مدنی"));
+        QCOMPARE(list[1]->verse, 2);
+
+        const auto soureh = testsupport::await(service.getSourehById(1));
+        const auto ayahs = testsupport::await(service.getSourehItem(soureh));
+        QCOMPARE(ayahs.size(), size_t(3));
+        QCOMPARE(ayahs[1]->id, 2);
+        QCOMPARE(ayahs[1]->arabic, QStringLiteral("الحمد"));
+        QCOMPARE(ayahs[1]->talighe, QStringLiteral("پانوشت"));
+        QCOMPARE(ayahs[2]->page, 2);
+        for (const auto &a : testsupport::await(service.getAyeAll()))
+            QVERIFY(!a->time.has_value());
+
+        // Juz 1 opens at 1:1; page 2 starts in the middle of surah 1; juz 2 with surah 2.
+        const auto juz1 = testsupport::await(service.getJuzData(1));
+        QCOMPARE(juz1.size(), size_t(1));
+        QCOMPARE(juz1.begin()->first, 1);
+        QCOMPARE(juz1.begin()->second->id, 1);
+        const auto page2 = testsupport::await(service.getPageData(2));
+        QCOMPARE(page2.begin()->first, 3);
+        QCOMPARE(page2.begin()->second->id, 1);
+        const auto juz2 = testsupport::await(service.getJuzData(2));
+        QCOMPARE(juz2.begin()->first, 1);
+        QCOMPARE(juz2.begin()->second->name, QStringLiteral("البقرة"));
+
+        QVERIFY(failureOf(service.getSourehById(115)).contains("no surah"));
+        QVERIFY(failureOf(service.getPageData(605)).contains("no ayah"));
+        QCOMPARE(service.openingsStarted(), 1);
+    }
+
+    void existingFileIsNeverReplaced()
+    {
+        QTemporaryDir assets;
+        const QString asset = makeFixture(assets, "asset.db");
+        const QString older = makeFixture(
+            assets, "older.db", "UPDATE ChapterProperty SET Name = 'قدیمی' WHERE Id = 1;");
+        testsupport::TempAppSupport support;
+        QDir().mkpath(QFileInfo(support.file("quran.db")).path());
+        QVERIFY(QFile::copy(older, support.file("quran.db")));
+
+        DatabaseService service(asset);
+        QCOMPARE(testsupport::await(service.getSourehById(1))->name, QStringLiteral("قدیمی"));
+        QCOMPARE(readAll(support.file("quran.db")), readAll(older));
+    }
+
+    void concurrentFirstCallersShareOneOpening()
+    {
+        QTemporaryDir assets;
+        const QString asset = makeFixture(assets, "asset.db");
+        testsupport::TempAppSupport support;
+        DatabaseService service(asset);
+
+        // Both start before the event loop lets the opening finish.
+        auto first = service.sourehList();
+        auto second = service.getAyeAll();
+        auto third = service.database();
+        QCOMPARE(testsupport::await(std::move(first)).size(), size_t(2));
+        QCOMPARE(testsupport::await(std::move(second)).size(), size_t(5));
+        QVERIFY(testsupport::await(std::move(third)) == testsupport::await(service.database()));
+        QCOMPARE(service.openingsStarted(), 1);
+    }
+
+    void storageClassRules()
+    {
+        QTemporaryDir assets;
+        // A real ID is truncated, a real Id and Verse too; NULLs read as defaults.
+        const QString lenient = makeFixture(
+            assets, "lenient.db",
+            "UPDATE Quran SET ID = 12.9 WHERE ID = 1;"
+            "UPDATE Quran SET talighe = NULL, hizb = NULL WHERE verse = 2 AND chapter = 1;"
+            "INSERT INTO ChapterProperty VALUES (7.0, NULL, 'مکی', 4.5);");
+        testsupport::TempAppSupport support;
+        DatabaseService service(lenient);
+        const auto ayahs = testsupport::await(service.getAyeAll());
+        QCOMPARE(ayahs[0]->id, 12);
+        QCOMPARE(ayahs[1]->talighe, QString());
+        QCOMPARE(ayahs[1]->hizb, 0);
+        const auto seventh = testsupport::await(service.getSourehById(7));
+        QCOMPARE(seventh->id, 7);
+        QCOMPARE(seventh->name, QString());
+        QCOMPARE(seventh->verse, 4);
+    }
+
+    void failuresSayWhatIsWrongAndKeepUserFiles_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        // Integer columns keep a fractional real as a real.
+        QTest::newRow("real chapter") << "UPDATE Quran SET chapter = 1.5 WHERE ID = 2;"
+                                      << "'chapter' holds a value of storage class real";
+        QTest::newRow("text juz") << "UPDATE Quran SET juz = 'یک' WHERE ID = 3;"
+                                  << "'juz' holds a value of storage class text";
+        QTest::newRow("blob in Arabic") << "UPDATE Quran SET Arabic = X'05' WHERE ID = 1;"
+                                        << "'Arabic' holds a value of storage class blob";
+        QTest::newRow("no Quran table") << "DROP TABLE Quran;" << "no such table: Quran";
+    }
+
+    void failuresSayWhatIsWrongAndKeepUserFiles()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        QTemporaryDir assets;
+        const QString broken = makeFixture(assets, "broken.db", sql);
+        testsupport::TempAppSupport support;
+        DatabaseService service(broken);
+        const QString failure = failureOf(service.getAyeAll());
+        QVERIFY2(failure.contains(expected), qPrintable(failure));
+        // The user's copy is left exactly as it was.
+        QCOMPARE(readAll(support.file("quran.db")), readAll(broken));
+    }
+
+    void failedOpeningIsTriedAgainByTheNextQuery()
+    {
+        QTemporaryDir assets;
+        testsupport::TempAppSupport support;
+        const QString assetPath = assets.filePath("later.db");
+        DatabaseService service(assetPath);
+
+        // Missing asset.
+        QVERIFY(failureOf(service.sourehList()).contains("cannot read the database asset"));
+
+        // A folder where the file should be: nothing is copied over it or deleted.
+        makeFixture(assets, "later.db");
+        QVERIFY(QDir().mkpath(support.file("quran.db")));
+        QVERIFY(failureOf(service.sourehList()).contains("is a folder"));
+        QVERIFY(QFileInfo(support.file("quran.db")).isDir());
+        QVERIFY(QDir().rmdir(support.file("quran.db")));
+
+        // A file that is not a database is reported and left as it is.
+        QFile junk(support.file("quran.db"));
+        QVERIFY(junk.open(QIODevice::WriteOnly));
+        junk.write(QByteArray(4096, 'x'));
+        junk.close();
+        QVERIFY(failureOf(service.sourehList()).contains("cannot read the database"));
+        QCOMPARE(readAll(support.file("quran.db")), QByteArray(4096, 'x'));
+        QVERIFY(QFile::remove(support.file("quran.db")));
+
+        // Once the cause is gone, the next query opens the database.
+        QCOMPARE(testsupport::await(service.sourehList()).size(), size_t(2));
+        QCOMPARE(service.openingsStarted(), 4);
+    }
+
+    void realDatabaseThroughTheRepository()
+    {
+        testsupport::registerAssets();
+        testsupport::TempAppSupport support;
+        DatabaseService service;
+        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service));
+
+        const auto list = testsupport::await(repository.getSourehList());
+        QCOMPARE(list.size(), size_t(114));
+        const auto baqara = testsupport::await(repository.getSourehById(2));
+        QCOMPARE(testsupport::await(repository.getSourehItems(baqara)).size(), size_t(286));
+        QCOMPARE(testsupport::await(repository.getAyeAll()).size(), size_t(6236));
+        const auto juz2 = testsupport::await(repository.getJuzData(2));
+        QCOMPARE(juz2.begin()->first, 142);
+        QCOMPARE(juz2.begin()->second->id, 2);
+        const auto page604 = testsupport::await(repository.getPageData(604));
+        QCOMPARE(page604.begin()->first, 1);
+        QCOMPARE(page604.begin()->second->id, 112);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDatabaseService)
+#include "test_database_service.moc"
