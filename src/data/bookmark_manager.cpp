@@ -79,7 +79,16 @@ QList<SourehItemPtr> copiesOf(const std::vector<box::BoxValue> &values, bool new
 
 std::shared_ptr<box::Box> openBox(const QString &name)
 {
-    return box::boxStore().openBox(name);
+    auto b = box::boxStore().openBox(name);
+    // Reads hand out ayahs without further checks, so anything else stops the opening.
+    for (const box::BoxValue &v : b->values()) {
+        const auto *r = std::get_if<box::BoxRecord>(&v.v);
+        if (!r || r->typeId != SourehItemAdapter::kTypeId) {
+            b->close();
+            throw box::BoxError("box \"" + name.toStdString() + "\" holds an entry that is not an ayah");
+        }
+    }
+    return b;
 }
 
 } // namespace savedaye
@@ -92,7 +101,7 @@ QCoro::Task<> BookmarkManager::init()
     box::BoxStore &store = box::boxStore();
     store.init(home);
     store.registerAdapter(std::make_shared<SourehItemAdapter>());
-    auto b = store.openBox(QStringLiteral("bookmarked_aye"));
+    auto b = savedaye::openBox(QStringLiteral("bookmarked_aye"));
     openedBox() = b;
     if (instance())
         instance()->m_box = std::move(b);
