@@ -9,12 +9,12 @@ namespace appfonts {
 
 namespace {
 constexpr FontAlias kAliases[] = {
-    {"Nabi", "Noto Naskh Arabic"},
-    {"QuranTaha", "Amiri Quran"},
-    {"Vazir", "Vazirmatn"},
-    {"IranSansMobile", "Noto Sans Arabic"},
-    {"IranSans", "Noto Sans Arabic"},
-    {"MrtPoster", "Titr"},
+    {"Nabi", "Noto Naskh Arabic", nullptr},
+    {"QuranTaha", "Amiri Quran", nullptr},
+    {"Vazir", "Vazirmatn", nullptr},
+    {"IranSansMobile", "Noto Sans Arabic", "Vazirmatn"},
+    {"IranSans", "Noto Sans Arabic", "Vazirmatn"},
+    {"MrtPoster", "Titr", "Vazirmatn"},
 };
 } // namespace
 
@@ -45,8 +45,11 @@ QStringList registerAppFonts()
             missing << product;
             continue;
         }
+        QStringList chain{upstream};
+        if (a.fallbackFamily && loaded.contains(QString::fromLatin1(a.fallbackFamily)))
+            chain << QString::fromLatin1(a.fallbackFamily);
         QFont::removeSubstitutions(product);
-        QFont::insertSubstitution(product, upstream);
+        QFont::insertSubstitutions(product, chain);
     }
     return missing;
 }

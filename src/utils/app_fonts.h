@@ -11,6 +11,9 @@ namespace appfonts {
 struct FontAlias {
     const char *productName;
     const char *upstreamFamily;
+    // Tried for characters the upstream font lacks (the Persian display and UI fonts have
+    // no Latin letters); may be null.
+    const char *fallbackFamily;
 };
 
 // Every product family and the upstream family it resolves to.

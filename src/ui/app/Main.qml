@@ -12,7 +12,6 @@ ApplicationWindow {
     visible: true
     width: 640
     height: 640
-    flags: Qt.Window | Qt.FramelessWindowHint
     color: Theme.page
     font.family: Theme.defaultFamily
     locale: Qt.locale("en_US")
@@ -28,40 +27,75 @@ ApplicationWindow {
     palette.toolTipBase: "#616161"
     palette.toolTipText: "white"
 
-    // The splash frame cannot be closed; from the home frame on, closing ends the program.
-    property bool closable: false
-    readonly property bool fullScreen: visibility === Window.FullScreen
-
-    onClosing: (close) => { close.accepted = app.closable }
-
-    function centre() {
-        x = Screen.virtualX + Math.max(0, (Screen.width - width) / 2)
-        y = Screen.virtualY + Math.max(0, (Screen.height - height) / 2)
+    // Frames go through the window frame layer, once the window is ready to be shown.
+    function whenWindowReady(step) {
+        if (WindowFrame.ready) {
+            step()
+            return
+        }
+        const once = () => {
+            if (!WindowFrame.ready)
+                return
+            WindowFrame.readyChanged.disconnect(once)
+            step()
+        }
+        WindowFrame.readyChanged.connect(once)
     }
 
-    // No title bar, fixed 640 x 640, nothing to resize, maximise, minimise or close.
+    // No title bar, 640 x 640, nothing to resize, maximise, minimise or close.
     function applySplashFrame() {
-        closable = false
-        flags = Qt.Window | Qt.FramelessWindowHint
-        minimumWidth = 640; minimumHeight = 640
-        maximumWidth = 640; maximumHeight = 640
-        width = 640; height = 640
-        centre()
+        whenWindowReady(() => {
+            WindowFrame.setTitleBarStyle(WindowFrame.Hidden, false)
+            WindowFrame.setSize(640, 640)
+            WindowFrame.setResizable(false)
+            WindowFrame.setMaximizable(false)
+            WindowFrame.setClosable(false)
+            WindowFrame.setMinimizable(false)
+            WindowFrame.center()
+        })
     }
 
     // The working frame: normal title bar with its buttons, 1280 x 720, at least 740 x 640.
     function applyHomeFrame() {
-        flags = Qt.Window | Qt.WindowTitleHint | Qt.WindowSystemMenuHint
-              | Qt.WindowMinMaxButtonsHint | Qt.WindowCloseButtonHint
-        maximumWidth = 16777215; maximumHeight = 16777215
-        minimumWidth = 740; minimumHeight = 640
-        width = 1280; height = 720
-        closable = true
-        centre()
+        whenWindowReady(() => {
+            WindowFrame.setTitleBarStyle(WindowFrame.Normal, true)
+            WindowFrame.setSize(1280, 720)
+            WindowFrame.setMinimumSize(740, 640)
+            WindowFrame.setResizable(true)
+            WindowFrame.setMaximizable(true)
+            WindowFrame.setClosable(true)
+            WindowFrame.setMinimizable(true)
+            WindowFrame.center()
+        })
     }
 
     function setFullScreen(on) {
-        visibility = on ? Window.FullScreen : Window.Windowed
+        WindowFrame.setFullScreen(on)
+    }
+
+    // Start-up benchmark marks; inert unless the build enables the probe.
+    property bool homeFramePending: false
+    Connections {
+        target: StartupProbe.enabled ? app : null
+        property bool splashDrawn: false
+        function onFrameSwapped() {
+            if (!splashDrawn) {
+                splashDrawn = true
+                StartupProbe.mark("splash_frame")
+            } else if (app.homeFramePending) {
+                app.homeFramePending = false
+                StartupProbe.mark("home_frame")
+                probeEnd.start()
+            }
+        }
+    }
+    Timer {
+        id: probeEnd
+        interval: 1000
+        onTriggered: {
+            StartupProbe.mark("home_settled")
+            StartupProbe.finish()
+        }
     }
 
     StackView {

@@ -15,11 +15,11 @@ Item {
     // Screens of the content area and of the top-level navigator. An entry whose screen
     // is not part of this build stays in the menu, dimmed and without action.
     readonly property var screenFiles: ({
-        "sourehList": "../soureh_list/SourehListScreen.qml",
-        "recents": "../recents/RecentAyeScreen.qml",
-        "search": "../search_in_quran/SearchInQuran.qml",
-        "bookmarks": "../bookmark/BookmarkScreen.qml",
-        "settings": "../setting/SettingScreen.qml"
+        "sourehList": "SourehListScreen.qml",
+        "recents": "RecentAyeScreen.qml",
+        "search": "SearchInQuran.qml",
+        "bookmarks": "BookmarkScreen.qml",
+        "settings": "SettingScreen.qml"
     })
     function screenUrl(key) { return Qt.resolvedUrl(screenFiles[key]) }
     function hasScreen(key) { return Helpers.resourceExists(screenUrl(key)) }
@@ -71,6 +71,8 @@ Item {
         const win = ApplicationWindow.window
         if (win && win.applyHomeFrame)
             Qt.callLater(win.applyHomeFrame)
+        if (StartupProbe.enabled && win)
+            win.homeFramePending = true
     }
 
     Rectangle {

@@ -67,6 +67,7 @@ Item {
             if (splash.handedOver || splash.StackView.status !== StackView.Active)
                 return
             splash.handedOver = true
+            StartupProbe.mark("handover")
             splash.StackView.view.replace(homeScreen)
         }
     }
