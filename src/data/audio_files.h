@@ -1,0 +1,80 @@
+#pragma once
+
+#include "data/model/soureh.h"
+#include "data/model/soureh_item.h"
+
+#include <QCoroTask>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+
+class QuranRemoteDataSource;
+
+// Recitation audio: file names, the local layout under the application-support folder,
+// the download addresses and the language a request means. QuranRepository's audio
+// operations forward here.
+namespace audio {
+
+// bytes received so far; total size, -1 when unknown.
+using ProgressCallback = std::function<void(std::int64_t received, std::int64_t total)>;
+
+// The two settings that decide which file a request means. Taken once per operation, so a
+// setting saved while a download runs cannot make its result point at another file.
+struct AudioSettings {
+    QString qari;
+    std::int64_t playingSoundMode = 1;
+};
+
+// The current settings record; the defaults while none has been loaded yet.
+AudioSettings currentSettings();
+
+enum class AudioLanguage { Recitation, Translation };
+
+std::int64_t effectiveMode(std::int64_t playingSoundMode, bool isTranslation, bool ignoreSoundMode);
+AudioLanguage languageFor(std::int64_t playingSoundMode, bool isTranslation, bool ignoreSoundMode);
+
+// "001001.mp3": surah and ayah, three digits each (more when larger). The surah is the one
+// passed in, not the ayah's chapter.
+QString getMp3FileName(const Soureh &soureh, const SourehItem &item);
+
+// The reciter key goes into a folder name and an address, so only a plain name is
+// accepted (letters, digits, '-', '_'); anything else throws DataError.
+QString checkedQari(const QString &qari);
+
+// Host names ("name" or "name:port") of the audio server: the preference entries
+// "recitationHost" / "translationHost" when present, else the build's defaults. Read anew
+// at every call; a value that is not a plain host throws DataError.
+QString recitationHost();
+QString translationHost();
+QString defaultRecitationHost();
+QString defaultTranslationHost();
+
+// "http://<recitation host>/quran/<qari>/<name>" or
+// "https://<translation host>/quran/darvelintarjome/<name>".
+QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
+                       bool isTranslation, bool ignoreSoundMode);
+
+// The folder of a language: <support>/<qari> or <support>/translation, native separators.
+// Throws DataError when the application-support folder cannot be determined.
+QString audioFolder(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode);
+
+// <folder>/<file name>, native separators; asks for the application-support folder anew.
+QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
+                   bool isTranslation, bool ignoreSoundMode);
+
+// Whether a file exists at getFileURL's path. Whatever its content: a complete download is
+// the only thing ever placed there.
+bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
+                bool isTranslation, bool ignoreSoundMode);
+
+// The local path of the ayah's audio, downloaded first when missing. Throws DownloadError
+// (connection error, time-out, other; a status other than 200/201 is "other"),
+// FileNotFoundError when a download that reported success left no file, DataError for the
+// file system and bad settings.
+QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,
+                                      bool isTranslation, ProgressCallback onReceiveProgress,
+                                      SourehPtr soureh, SourehItemPtr item,
+                                      bool ignoreSoundMode = false);
+
+} // namespace audio

@@ -1,0 +1,432 @@
+// getPlayingSource and ApiService against real HTTP and HTTPS servers on 127.0.0.1.
+#include "audio_test_server.h"
+
+#include "data/api/api_service.h"
+#include "data/audio_files.h"
+#include "data/source/quran_remote_data_source.h"
+#include "platform/http_client_factory.h"
+#include "platform/preference_store.h"
+#include "support/test_support.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <optional>
+#include <random>
+
+namespace {
+
+struct Progress {
+    qint64 received;
+    qint64 total;
+};
+
+struct Outcome {
+    std::optional<QString> path;
+    std::exception_ptr error;
+
+    std::optional<DownloadError> downloadError() const
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const DownloadError &e) {
+            return e;
+        } catch (...) {
+        }
+        return std::nullopt;
+    }
+    QString what() const
+    {
+        try {
+            if (error)
+                std::rethrow_exception(error);
+        } catch (const std::exception &e) {
+            return QString::fromUtf8(e.what());
+        }
+        return {};
+    }
+};
+
+QCoro::Task<Outcome> capture(QCoro::Task<QString> task)
+{
+    Outcome outcome;
+    try {
+        outcome.path = co_await task;
+    } catch (...) {
+        outcome.error = std::current_exception();
+    }
+    co_return outcome;
+}
+
+QByteArray noise(int size, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (auto &c : bytes)
+        c = static_cast<char>(rng());
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Everything under the audio folders: partial or temporary files must never stay behind.
+QStringList filesUnder(const QString &root)
+{
+    QStringList names;
+    for (const QString &sub : {QStringLiteral("torvani"), QStringLiteral("translation")}) {
+        const QDir dir(QDir(root).filePath(sub));
+        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+            names << sub + QLatin1Char('/') + name;
+    }
+    return names;
+}
+
+// A port on which nothing listens.
+quint16 closedPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    const quint16 port = probe.serverPort();
+    probe.close();
+    return port;
+}
+
+} // namespace
+
+class TestAudioDownload : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir m_certDir;
+    TestCertificates m_certs;
+    std::unique_ptr<AudioTestServer> m_http;
+    std::unique_ptr<AudioTestServer> m_https;
+    std::unique_ptr<testsupport::TempAppSupport> m_support;
+    QuranRemoteDataSource m_remote;
+    QList<Progress> m_progress;
+
+    static SourehPtr soureh(std::int64_t id)
+    {
+        auto s = std::make_shared<Soureh>();
+        s->id = id;
+        s->verse = 300;
+        return s;
+    }
+    static SourehItemPtr aye(std::int64_t verse)
+    {
+        auto item = std::make_shared<SourehItem>();
+        item->verse = verse;
+        item->chapter = 77; // never used for the name
+        return item;
+    }
+
+    Outcome fetch(std::int64_t mode, bool isTranslation, std::int64_t s, std::int64_t v,
+                  bool ignoreSoundMode = false, const QString &qari = QStringLiteral("torvani"))
+    {
+        m_progress.clear();
+        auto onProgress = [this](std::int64_t received, std::int64_t total) { m_progress << Progress{received, total}; };
+        return QCoro::waitFor(capture(audio::getPlayingSource(m_remote, audio::AudioSettings{qari, mode}, isTranslation,
+                                                              onProgress, soureh(s), aye(v), ignoreSoundMode)));
+    }
+
+    void setHosts(const QString &recitation, const QString &translation)
+    {
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), recitation));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationHost"), translation));
+    }
+
+    QString supportRoot() const { return m_support->path() + QStringLiteral("/support"); }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QVERIFY(m_certDir.isValid());
+        m_certs = TestCertificates::generate(m_certDir.path());
+        QVERIFY2(m_certs.error.isEmpty(), qPrintable(m_certs.error));
+        // Only this process's client factory trusts the test authority.
+        httpclient::install(std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
+        m_http = std::make_unique<AudioTestServer>();
+        m_https = std::make_unique<AudioTestServer>(m_certs.server, m_certs.serverKey);
+        QVERIFY(m_http->isListening());
+        QVERIFY(m_https->isListening());
+    }
+
+    void init()
+    {
+        m_support = std::make_unique<testsupport::TempAppSupport>();
+        setHosts(m_http->host(), m_https->host());
+    }
+
+    void cleanup()
+    {
+        m_support.reset();
+        PreferenceStore::reset();
+    }
+
+    void presentFileMakesNoRequest()
+    {
+        const QString path = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1}, *soureh(3),
+                                               *aye(7), false, false);
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("whatever is there is used");
+        file.close();
+        const int before = m_http->totalRequests() + m_https->totalRequests();
+
+        const Outcome out = fetch(1, true, 3, 7);
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(*out.path, path);
+        QCOMPARE(m_http->totalRequests() + m_https->totalRequests(), before);
+        QVERIFY(m_progress.isEmpty());
+    }
+
+    void downloadsWithProgress_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("known length") << false;
+        QTest::newRow("unknown length") << true;
+    }
+    void downloadsWithProgress()
+    {
+        QFETCH(bool, chunked);
+        const QString serverPath = chunked ? QStringLiteral("/quran/torvani/002255.mp3")
+                                           : QStringLiteral("/quran/torvani/001001.mp3");
+        AudioTestServer::Response response;
+        response.body = noise(96 * 1024, 1);
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked : AudioTestServer::Response::Length::Known;
+        response.pieces = 6;
+        response.pauseMs = 30;
+        m_http->setResponse(serverPath, response);
+
+        const Outcome out = chunked ? fetch(1, false, 2, 255) : fetch(1, false, 1, 1);
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), response.body);
+        QVERIFY(out.path->endsWith(QDir::toNativeSeparators(serverPath.mid(6)))); // torvani/<name>
+        QCOMPARE(filesUnder(supportRoot()).size(), 1);
+
+        QVERIFY2(m_progress.size() >= 2, "the body came in pieces; progress should show them");
+        qint64 last = 0;
+        for (const Progress &p : m_progress) {
+            QCOMPARE(p.total, chunked ? qint64(-1) : qint64(response.body.size()));
+            QVERIFY(p.received > last);
+            last = p.received;
+        }
+        QCOMPARE(last, qint64(response.body.size()));
+
+        // The second request finds the file.
+        const Outcome again = chunked ? fetch(1, false, 2, 255) : fetch(1, false, 1, 1);
+        QCOMPARE(*again.path, *out.path);
+        QCOMPARE(m_http->requestCount(serverPath), 1);
+    }
+
+    void languageDecidesServerAndFolder_data()
+    {
+        QTest::addColumn<qint64>("mode");
+        QTest::addColumn<bool>("isTranslation");
+        QTest::addColumn<bool>("ignoreSoundMode");
+        QTest::addColumn<bool>("translation");
+        QTest::newRow("mode 1, asks translation") << qint64(1) << true << false << false;
+        QTest::newRow("mode 2, asks recitation") << qint64(2) << false << false << true;
+        QTest::newRow("mode 3, recitation") << qint64(3) << false << false << false;
+        QTest::newRow("mode 4, translation") << qint64(4) << true << false << true;
+        QTest::newRow("ignored mode 2, recitation") << qint64(2) << false << true << false;
+        QTest::newRow("ignored mode 1, translation") << qint64(1) << true << true << true;
+    }
+    void languageDecidesServerAndFolder()
+    {
+        QFETCH(qint64, mode);
+        QFETCH(bool, isTranslation);
+        QFETCH(bool, ignoreSoundMode);
+        QFETCH(bool, translation);
+        const QByteArray body = noise(5000, 2);
+        AudioTestServer::Response response;
+        response.body = body;
+        const QString recitationPath = QStringLiteral("/quran/torvani/114006.mp3");
+        const QString translationPath = QStringLiteral("/quran/darvelintarjome/114006.mp3");
+        m_http->setResponse(recitationPath, response);
+        m_https->setResponse(translationPath, response);
+        const int recitationBefore = m_http->requestCount(recitationPath);
+        const int translationBefore = m_https->requestCount(translationPath);
+
+        const Outcome out = fetch(mode, isTranslation, 114, 6, ignoreSoundMode);
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), body);
+        const QString folder = translation ? QStringLiteral("translation") : QStringLiteral("torvani");
+        QCOMPARE(*out.path, QDir::toNativeSeparators(supportRoot() + QLatin1Char('/') + folder + QStringLiteral("/114006.mp3")));
+        QCOMPARE(m_https->requestCount(translationPath) - translationBefore, translation ? 1 : 0);
+        QCOMPARE(m_http->requestCount(recitationPath) - recitationBefore, translation ? 0 : 1);
+    }
+
+    void refusedStatusesLeaveNothing_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("404") << 404 << QByteArray("no such ayah");
+        QTest::newRow("500") << 500 << QByteArray("server trouble");
+        QTest::newRow("204") << 204 << QByteArray();
+        QTest::newRow("202 with a body") << 202 << noise(3000, 3);
+    }
+    void refusedStatusesLeaveNothing()
+    {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        AudioTestServer::Response response;
+        response.status = status;
+        response.body = body;
+        m_http->setResponse(QStringLiteral("/quran/torvani/009129.mp3"), response);
+
+        const Outcome out = fetch(1, false, 9, 129);
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::Other);
+        QCOMPARE(error->statusCode(), status);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+        if (status >= 300)
+            QVERIFY(m_progress.isEmpty()); // an error page is not the file
+    }
+
+    void emptyBodyWithKnownLengthReportsNoProgress()
+    {
+        AudioTestServer::Response response;
+        response.body = QByteArray();
+        m_http->setResponse(QStringLiteral("/quran/torvani/100011.mp3"), response);
+        const Outcome out = fetch(1, false, 100, 11);
+        QCOMPARE(out.what(), QString());
+        QVERIFY(m_progress.isEmpty());
+        QVERIFY(QFileInfo::exists(*out.path));
+    }
+
+    void droppedConnectionLeavesNoFile_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("known length") << false;
+        QTest::newRow("chunked") << true;
+    }
+    void droppedConnectionLeavesNoFile()
+    {
+        QFETCH(bool, chunked);
+        const QString serverPath = QStringLiteral("/quran/torvani/005003.mp3");
+        AudioTestServer::Response response;
+        response.body = noise(80 * 1024, 4);
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked : AudioTestServer::Response::Length::Known;
+        response.pieces = 8;
+        response.closeAfter = 40 * 1024;
+        m_http->setResponse(serverPath, response);
+
+        const Outcome dropped = fetch(1, false, 5, 3);
+        const auto error = dropped.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(dropped.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::Other);
+        QVERIFY(!m_progress.isEmpty()); // part of the body did arrive
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+
+        // The network is back: the next request downloads again, whole.
+        response.closeAfter = -1;
+        m_http->setResponse(serverPath, response);
+        const int before = m_http->requestCount(serverPath);
+        const Outcome retried = fetch(1, false, 5, 3);
+        QCOMPARE(retried.what(), QString());
+        QCOMPARE(readFile(*retried.path), response.body);
+        QCOMPARE(m_http->requestCount(serverPath), before + 1);
+    }
+
+    void nothingListeningIsAConnectionError()
+    {
+        setHosts(QStringLiteral("127.0.0.1:%1").arg(closedPort()), QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+        for (bool isTranslation : {false, true}) {
+            const Outcome out = fetch(3, isTranslation, 1, 2);
+            const auto error = out.downloadError();
+            QVERIFY2(error.has_value(), qPrintable(out.what()));
+            QCOMPARE(error->kind(), DownloadError::Kind::ConnectionError);
+            QCOMPARE(error->statusCode(), 0);
+        }
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
+    void overlappingRequestsLeaveOneWholeFile()
+    {
+        // The two answers differ, so a file mixing them would show.
+        AudioTestServer::Response response;
+        response.bodies = {noise(256 * 1024, 5), noise(256 * 1024, 6)};
+        response.pieces = 16;
+        response.pauseMs = 5;
+        response.holdUntil = 2;
+        m_http->setResponse(QStringLiteral("/quran/torvani/036001.mp3"), response);
+
+        const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
+        auto first = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
+        auto second = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
+        const Outcome a = QCoro::waitFor(std::move(first));
+        const Outcome b = QCoro::waitFor(std::move(second));
+        QCOMPARE(a.what(), QString());
+        QCOMPARE(b.what(), QString());
+        QCOMPARE(*a.path, *b.path);
+        QCOMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/036001.mp3")), 2);
+        const QByteArray content = readFile(*a.path);
+        QVERIFY(content == response.bodies.at(0) || content == response.bodies.at(1));
+        QCOMPARE(filesUnder(supportRoot()), QStringList{QStringLiteral("torvani/036001.mp3")});
+    }
+
+    void untrustedCertificateIsRefused()
+    {
+        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/001002.mp3"), AudioTestServer::Response{200, "x"});
+        httpclient::install(nullptr); // the default factory does not know the test authority
+        const Outcome out = fetch(2, true, 1, 2);
+        httpclient::install(std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+        // With the authority the same file downloads.
+        QCOMPARE(fetch(2, true, 1, 2).what(), QString());
+    }
+
+    void reciterKeyThatIsNotANameIsRefused_data()
+    {
+        QTest::addColumn<QString>("qari");
+        QTest::newRow("parent") << QStringLiteral("..");
+        QTest::newRow("path") << QStringLiteral("../../elsewhere");
+        QTest::newRow("backslash") << QStringLiteral("a\\b");
+        QTest::newRow("query") << QStringLiteral("torvani?x=1");
+        QTest::newRow("empty") << QString();
+    }
+    void reciterKeyThatIsNotANameIsRefused()
+    {
+        QFETCH(QString, qari);
+        const int before = m_http->totalRequests();
+        const Outcome out = fetch(1, false, 1, 1, false, qari);
+        QVERIFY(out.error);
+        QVERIFY(!out.downloadError().has_value());
+        QCOMPARE(m_http->totalRequests(), before);
+        QVERIFY(QDir(m_support->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void successWithoutAFileIsFileNotFound()
+    {
+        // A data source that reports success without having written anything.
+        class SilentRemote : public QuranRemoteDataSource {
+        public:
+            QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings, bool, bool, audio::ProgressCallback,
+                                                        QString, QString) override
+            {
+                co_return DownloadResponse{201, {}, 0};
+            }
+        } remote;
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(1), aye(1))));
+        QCOMPARE(out.what(), QStringLiteral("File Not Found Exception"));
+        QVERIFY(!out.downloadError().has_value());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestAudioDownload)
+#include "test_audio_download.moc"
