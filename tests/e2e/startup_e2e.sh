@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Start-up and shut-down of the real program on an X display (run under xvfb-run):
+#  - first run with no support folder; SIGTERM and SIGINT end it with 0 and release the boxes;
+#  - the splash refuses a close request, the home window accepts it, same teardown;
+#  - a second copy while the boxes are held: one console line, the error window and no
+#    main window of its own, non-zero exit; the first copy is unaffected.
+# Usage: startup_e2e.sh <noravel> <x11_close_window>
+set -uo pipefail
+exe="$1"
+closer="$2"
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run"
+# A folder whose parents do not exist yet, as on a first run.
+export XDG_DATA_HOME="$work/first/run/data"
+support="$XDG_DATA_HOME/Noravel/Noravel"
+
+failures=0
+check() {  # check <description> <command...>
+  local what="$1"; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+}
+
+# xwininfo fails when a window goes away while it walks the tree; callers retry.
+tree() {
+  local i
+  for i in 1 2 3 4 5; do xwininfo -root -tree 2>/dev/null && return 0; sleep 0.1; done
+  return 1
+}
+main_windows() {  # main windows of the program on the display (title "Noravel")
+  local t
+  t="$(tree)" || return 1
+  grep -c '"Noravel": ("noravel" "Noravel")' <<<"$t"
+}
+# Waits (up to a minute) for a condition; the program's speed is not what is tested here.
+wait_until() {
+  local i
+  for i in $(seq 600); do "$@" && return 0; sleep 0.1; done
+  return 1
+}
+has_window() {
+  local t
+  t="$(tree)" || return 1
+  grep -qF -- "$1" <<<"$t"
+}
+is_home() { has_window '"Noravel": ("noravel" "Noravel")  1280x720'; }
+locks_absent() { ! compgen -G "$support/*.lock" >/dev/null; }
+locks_present() { [ -f "$support/bookmarked_aye.lock" ] && [ -f "$support/recent_aye.lock" ]; }
+
+start() {  # start <stderr file>; sets pid
+  "$exe" 2>"$1" &
+  pid=$!
+  pids+=("$pid")
+}
+finish() {  # finish <pid>; sets code (a hang is caught by the test's time limit)
+  wait "$1"; code=$?
+}
+
+for sig in TERM INT; do
+  start "$work/$sig.err"
+  check "SIG$sig run: main window appears" wait_until has_window '"Noravel": ("noravel" "Noravel")'
+  check "SIG$sig run: support folder created with both boxes locked" locks_present
+  kill -"$sig" "$pid"
+  finish "$pid"
+  check "SIG$sig run: exit code 0 (was $code)" [ "$code" = 0 ]
+  check "SIG$sig run: lock files removed" locks_absent
+  check "SIG$sig run: box files kept" [ -f "$support/bookmarked_aye.vesk" -a -f "$support/recent_aye.vesk" ]
+  check "SIG$sig run: nothing said on failure" bash -c "! grep -q 'start-up failed' '$work/$sig.err'"
+done
+
+start "$work/close.err"
+check "close run: main window appears" wait_until has_window '"Noravel": ("noravel" "Noravel")'
+if ! is_home; then
+  "$closer" "Noravel" >/dev/null
+  sleep 0.5
+  check "close run: the splash refuses to close" kill -0 "$pid"
+fi
+check "close run: home frame reached" wait_until is_home
+check "close run: still running on the home screen" kill -0 "$pid"
+"$closer" "Noravel" >/dev/null
+finish "$pid"
+check "close run: exit code 0 (was $code)" [ "$code" = 0 ]
+check "close run: lock files removed" locks_absent
+
+start "$work/first.err"
+first=$pid
+check "locked run: first copy shows its window" wait_until has_window '"Noravel": ("noravel" "Noravel")'
+start "$work/second.err"
+second=$pid
+check "locked run: the second copy shows the error window" \
+  wait_until has_window '"Noravel — خطا": ("noravel" "Noravel")'
+check "locked run: one start-up line on the console" \
+  [ "$(grep -c '^noravel: start-up failed: ' "$work/second.err")" = 1 ]
+check "locked run: the line names the cause" grep -q 'already open in another process' "$work/second.err"
+check "locked run: no main window of the second copy" [ "$(main_windows)" = 1 ]
+"$closer" "Noravel — خطا" >/dev/null
+finish "$second"
+check "locked run: second copy exits non-zero (was $code)" [ "$code" != 0 ]
+check "locked run: the first copy still holds its boxes" locks_present
+check "locked run: the first copy is still running" kill -0 "$first"
+kill -TERM "$first"
+finish "$first"
+check "locked run: first copy exits 0 (was $code)" [ "$code" = 0 ]
+check "locked run: lock files removed" locks_absent
+
+echo "$failures failure(s)"
+[ "$failures" = 0 ]
