@@ -12,15 +12,20 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path)
         throw DatabaseOpenError(std::string("cannot initialise SQLite: ") + sqlite3_errstr(rc));
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    // Only the worker thread touches the connection, so SQLite's own locking is not needed.
+    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                                   nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK) {
         throw DatabaseOpenError("cannot open the database " + file.toStdString() + ": "
                                 + (db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)));
     }
-    // SQLite reads the file lazily; make it read the header now.
+    // The file is small and never written: map it instead of copying pages in with read
+    // calls. Then make SQLite read the header now; it would otherwise wait for a query.
     char *error = nullptr;
-    if (sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, &error)
+    if (sqlite3_exec(db,
+                     "PRAGMA mmap_size = 268435456; SELECT count(*) FROM sqlite_master",
+                     nullptr, nullptr, &error)
         != SQLITE_OK) {
         std::string reason = error ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
@@ -84,22 +89,44 @@ StatementRow::StatementRow(const SqliteStatement &statement) : m_stmt(statement.
         m_columns.emplace_back(sqlite3_column_name(m_stmt, i));
 }
 
-SqlValue StatementRow::value(std::string_view column) const
+int StatementRow::indexOf(std::string_view column) const
 {
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i] != column)
-            continue;
-        const int c = int(i);
-        switch (sqlite3_column_type(m_stmt, c)) {
-        case SQLITE_INTEGER: return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
-        case SQLITE_FLOAT: return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
-        case SQLITE_TEXT: {
-            const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, c));
-            return SqlValue::ofText(QString::fromUtf8(text, sqlite3_column_bytes(m_stmt, c)));
-        }
-        case SQLITE_BLOB: return SqlValue::ofBlob();
-        default: return SqlValue::null();
+    // Records ask for the same names in the same order on every row: the entry after the
+    // last hit is nearly always the one.
+    const size_t n = m_lookups.size();
+    for (size_t k = 0; k < n; ++k) {
+        const size_t i = (m_next + k) % n;
+        if (m_lookups[i].name == column) {
+            m_next = i + 1;
+            return m_lookups[i].index;
         }
     }
-    return SqlValue::null();
+    int index = -1;
+    for (size_t i = 0; i < m_columns.size(); ++i) {
+        if (m_columns[i] == column) {
+            index = int(i);
+            break;
+        }
+    }
+    m_lookups.push_back({std::string(column), index});
+    m_next = m_lookups.size();
+    return index;
+}
+
+SqlValue StatementRow::value(std::string_view column) const
+{
+    const int c = indexOf(column);
+    if (c < 0)
+        return SqlValue::null();
+    switch (sqlite3_column_type(m_stmt, c)) {
+    case SQLITE_INTEGER: return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
+    case SQLITE_FLOAT: return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
+    case SQLITE_TEXT: {
+        // A copy for a UTF-16 database (the shipped one); SQLite converts any other.
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, c));
+        return SqlValue::ofText(QString(text, sqlite3_column_bytes16(m_stmt, c) / 2));
+    }
+    case SQLITE_BLOB: return SqlValue::ofBlob();
+    default: return SqlValue::null();
+    }
 }

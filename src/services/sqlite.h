@@ -57,8 +57,16 @@ public:
     SqlValue value(std::string_view column) const override;
 
 private:
+    int indexOf(std::string_view column) const;
+
+    struct Lookup {
+        std::string name;
+        int index;
+    };
     sqlite3_stmt *m_stmt;
     std::vector<std::string> m_columns;
+    mutable std::vector<Lookup> m_lookups;
+    mutable size_t m_next = 0;
 };
 
 // SELECT * FROM table [WHERE filter], with one bound integer when a filter is given.

@@ -427,6 +427,9 @@ void writeDatabase(const fs::path &path, const Meta &meta, const Texts &texts)
 {
     Db db(path);
     db.exec("PRAGMA page_size = 4096");
+    // The program reads text into UTF-16 strings; stored as UTF-16 it is copied, not decoded,
+    // which makes reading the whole Quran several times faster.
+    db.exec("PRAGMA encoding = 'UTF-16le'");
     db.exec("PRAGMA journal_mode = DELETE");
     db.exec("BEGIN");
     db.exec("CREATE TABLE ChapterProperty (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL, "
