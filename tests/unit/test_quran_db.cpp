@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -157,6 +158,10 @@ void TestQuranDb::textsAreNeverEmptyNorCarryTeX()
             QVERIFY2(text == text.trimmed(), qPrintable(where + QStringLiteral(" has outer spaces")));
             for (QChar ch : {QChar(u'\\'), QChar(u'{'), QChar(u'}'), QChar(u'\uFD3E'), QChar(u'\uFD3F')})
                 QVERIFY2(!text.contains(ch), qPrintable(where + QStringLiteral(" keeps TeX or the ayah number")));
+            // No ayah opens with a stray number mark such as "111]" or "[34]".
+            static const QRegularExpression numberMark(QStringLiteral("^\\[?[0-9]+\\]"));
+            QVERIFY2(!numberMark.match(text).hasMatch(),
+                     qPrintable(where + QStringLiteral(" opens with a number mark")));
         }
     }
 }

@@ -127,8 +127,24 @@ std::string toSearchText(std::u32string simple)
     return encodeUtf8(collapseSpaces(simple));
 }
 
+// Two ayahs of the source translation begin with a stray footnote or ayah number ("111]",
+// "[34]"); it would be read out as part of the text.
+void dropLeadingNumberMark(std::u32string &s)
+{
+    size_t i = 0;
+    const bool open = i < s.size() && s[i] == U'[';
+    if (open)
+        ++i;
+    const size_t digits = i;
+    while (i < s.size() && s[i] >= U'0' && s[i] <= U'9')
+        ++i;
+    if (i > digits && i < s.size() && s[i] == U']')
+        s.erase(0, i + 1);
+}
+
 std::string toTranslation(std::u32string fa)
 {
+    dropLeadingNumberMark(fa);
     normaliseYehKaf(fa);
     return encodeUtf8(fa);
 }
