@@ -1,0 +1,163 @@
+// Box store figures, each against the plain file work it cannot avoid:
+//  - opening a box of 10,000 recents vs reading the file's bytes;
+//  - one addToRecent, sync included, vs writing and syncing the same bytes;
+//  - compacting 10,000 live entries vs copying the file (read, write, sync);
+//  - the file size after 10,000 recents vs the bare bytes of the records' fields.
+
+#include "bench_support.h"
+
+#include "data/bookmark_manager.h"
+#include "data/model/soureh_item_adapter.h"
+#include "data/recent_aye_manager.h"
+#include "platform/app_support.h"
+#include "platform/box_store.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kEntries = 10000;
+
+// Sizes near an average ayah: Arabic with its marks, the translation, the search text.
+SourehItemPtr sampleAyah(int i)
+{
+    auto a = std::make_shared<SourehItem>();
+    a->id = i % 6236 + 1;
+    a->arabic = QString(QStringLiteral(u"وَالْعَصْرِ إِنَّ الْإِنسَانَ لَفِي خُسْرٍ ")).repeated(3);
+    a->chapter = 103;
+    a->verse = i % 3 + 1;
+    a->juz = 30;
+    a->hizb = 60;
+    a->page = 601;
+    a->tr = QString(QStringLiteral(u"سوگند به عصر، که واقعاً انسان دستخوش زیان است، ")).repeated(3);
+    a->talighe = QString();
+    a->search = QStringLiteral(u"والعصر ان الانسان لفي خسر");
+    a->time = savedAyeTimeStamp();
+    return a;
+}
+
+qint64 fieldBytes(const SourehItem &a)
+{
+    return 6 * 8 + a.arabic.toUtf8().size() + a.tr.toUtf8().size() + a.talighe.toUtf8().size()
+           + a.search.toUtf8().size() + a.time.value_or(QString()).toUtf8().size();
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        qFatal("cannot read %s", qPrintable(path));
+    return f.readAll();
+}
+
+void writeSync(const QString &path, const QByteArray &bytes, bool append)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_WRONLY | O_CREAT | O_CLOEXEC | (append ? O_APPEND : O_TRUNC), 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), size_t(bytes.size())) != bytes.size()
+        || ::fdatasync(fd) != 0)
+        qFatal("cannot write %s", qPrintable(path));
+    ::close(fd);
+}
+
+std::shared_ptr<box::AdapterRegistry> registry()
+{
+    auto r = std::make_shared<box::AdapterRegistry>();
+    r->add(std::make_shared<SourehItemAdapter>());
+    return r;
+}
+
+std::vector<std::pair<box::BoxKey, box::BoxValue>> recents(int n, qint64 *bareBytes = nullptr)
+{
+    std::vector<std::pair<box::BoxKey, box::BoxValue>> out;
+    for (int i = 0; i < n; ++i) {
+        auto a = sampleAyah(i);
+        if (bareBytes)
+            *bareBytes += fieldBytes(*a);
+        out.emplace_back(std::uint32_t(i), SourehItemAdapter::toValue(a));
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString home = tmp.path();
+
+    // 10,000 recents, written as the store writes them (one frame each, keys 0..9999).
+    qint64 bare = 0;
+    {
+        auto b = box::Box::open(home, "recent_aye", registry());
+        b->putAll(recents(kEntries, &bare));
+    }
+    const QString recentFile = QDir(home).filePath("recent_aye.vesk");
+    const qint64 size = QFileInfo(recentFile).size();
+    bench::figure("box: file size after 10,000 recents (vs bare field bytes)", size / 1024.0,
+                  bare / 1024.0, "KiB");
+
+    {
+        auto reg = registry();
+        std::size_t seen = 0;
+        const double ours = bench::medianMs(11, [&] {
+            auto b = box::Box::open(home, "recent_aye", reg);
+            seen += b->length();
+        });
+        const double floor = bench::medianMs(11, [&] { seen += readAll(recentFile).size(); });
+        if (seen == 0)
+            qFatal("nothing read");
+        bench::figure("box: open 10,000 recents (vs reading the file)", ours, floor, "ms");
+    }
+
+    {
+        appsupport::overrideDirectory(home);
+        QCoro::Task<> b = BookmarkManager::init();
+        QCoro::Task<> r = RecentAyeManager::init();
+        Q_UNUSED(b);
+        Q_UNUSED(r);
+        RecentAyeManager &m = recentAyeManager();
+        const QString floorFile = QDir(home).filePath("floor.bin");
+        auto item = sampleAyah(7);
+        item->time = savedAyeTimeStamp();
+        const box::BoxValue value = SourehItemAdapter::toValue(item);
+        const auto frame = box::encodeFrame(std::uint32_t(kEntries), &value, *registry());
+        const QByteArray frameBytes(reinterpret_cast<const char *>(frame.data()), qsizetype(frame.size()));
+        writeSync(floorFile, readAll(recentFile), false); // same starting size
+        std::vector<double> ours, floor;
+        for (int i = 0; i < 41; ++i) { // interleaved, so both see the same disk
+            ours.push_back(bench::medianMs(1, [&] { (void)m.addToRecent(item); }));
+            floor.push_back(bench::medianMs(1, [&] { writeSync(floorFile, frameBytes, true); }));
+        }
+        bench::figure("box: one addToRecent incl. sync (vs write+sync of its bytes)",
+                      bench::median(ours), bench::median(floor), "ms");
+        (void)m.closeBox();
+        (void)bookmarkManager().closeBox();
+    }
+
+    {
+        auto b = box::Box::open(home, "compact_me", registry());
+        b->putAll(recents(kEntries));
+        // superseded frames so the first compaction has something to drop
+        b->putAll(recents(1400));
+        const QString file = b->filePath();
+        const QString copy = QDir(home).filePath("copy.bin");
+        std::vector<double> ours, floor;
+        for (int i = 0; i < 7; ++i) {
+            ours.push_back(bench::medianMs(1, [&] { b->compact(); }));
+            floor.push_back(bench::medianMs(1, [&] { writeSync(copy, readAll(file), false); }));
+        }
+        if (b->length() != std::size_t(kEntries))
+            qFatal("compaction lost entries");
+        bench::figure("box: compact 10,000 live entries (vs copying the file)", bench::median(ours),
+                      bench::median(floor), "ms");
+    }
+    return 0;
+}
