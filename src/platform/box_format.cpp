@@ -125,7 +125,8 @@ void AdapterRegistry::add(std::shared_ptr<const BoxTypeAdapter> adapter)
     auto it = m_adapters.find(id);
     if (it != m_adapters.end()) {
         const BoxTypeAdapter &held = *it->second;
-        if (typeid(held) == typeid(*adapter))
+        const BoxTypeAdapter &offered = *adapter;
+        if (typeid(held) == typeid(offered))
             return;
         throw BoxError("type id " + std::to_string(id) + " is already registered");
     }

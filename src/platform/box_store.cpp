@@ -294,7 +294,11 @@ void Box::compact()
     std::sort(live.begin(), live.end(),
               [](const Entry *a, const Entry *b) { return a->offset < b->offset; });
 
+    std::uint64_t total = 0;
+    for (const Entry *e : live)
+        total += e->length;
     std::vector<std::uint8_t> out;
+    out.reserve(total);
     std::vector<std::uint64_t> newOffsets;
     newOffsets.reserve(live.size());
     for (const Entry *e : live) {
