@@ -37,8 +37,8 @@ void WindowFrame::attach(QWindow *window)
     window->installEventFilter(this);
     connect(window, &QWindow::windowStateChanged, this, &WindowFrame::fullScreenChanged,
             Qt::UniqueConnection);
-    applyFlags();
-    applySizeLimits();
+    // The window keeps the frame it was created with until a screen asks for another, so
+    // that nothing flickers in between.
     if (!window->handle())
         window->create();
     Q_EMIT readyChanged();
