@@ -5,10 +5,15 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
 #ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
 #include <cerrno>
@@ -27,8 +32,9 @@ constexpr Native kNone = nullptr;
 
 [[noreturn]] void fail(const char *what, const QString &path)
 {
+    const DWORD err = GetLastError();
     throw BoxError(std::string(what) + " " + path.toStdString() + ": system error "
-                   + std::to_string(GetLastError()));
+                   + std::to_string(err));
 }
 
 std::wstring wide(const QString &path)

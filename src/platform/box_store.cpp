@@ -68,8 +68,8 @@ std::shared_ptr<Box> Box::open(const QString &home, const QString &name,
 void Box::load()
 {
     const std::vector<std::uint8_t> bytes = m_file.readAll();
-    const DecodeResult decoded = decodeFrames(bytes, *m_registry);
-    for (const DecodedFrame &f : decoded.frames) {
+    DecodeResult decoded = decodeFrames(bytes, *m_registry);
+    for (DecodedFrame &f : decoded.frames) {
         auto it = m_entries.find(f.key);
         if (f.removal) {
             if (it != m_entries.end()) {
@@ -80,9 +80,9 @@ void Box::load()
         }
         if (it != m_entries.end())
             ++m_superseded;
-        m_entries.insert_or_assign(f.key, Entry{f.value, f.offset, f.length});
         if (auto i = std::get_if<std::uint32_t>(&f.key))
             m_nextKey = std::max<std::uint64_t>(m_nextKey, std::uint64_t(*i) + 1);
+        m_entries.insert_or_assign(std::move(f.key), Entry{std::move(f.value), f.offset, f.length});
     }
     m_end = decoded.validLength;
     if (m_end < bytes.size()) {
