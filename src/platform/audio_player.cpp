@@ -8,7 +8,6 @@
 
 #include <clocale>
 #include <cmath>
-#include <cstdio>
 #include <vector>
 
 namespace {
@@ -86,27 +85,6 @@ mpv_handle *createEngine(QString *error)
 }
 
 } // namespace
-
-void AudioPlayer::initEngine()
-{
-    QString error;
-    mpv_handle *h = createEngine(&error);
-    if (!h) {
-        const unsigned long version = mpv_client_api_version();
-        std::fprintf(stderr,
-                     "The audio engine could not be started.\n"
-                     "  library: libmpv, client API %lu.%lu\n"
-                     "  audio output: %s\n"
-                     "  reason: %s\n",
-                     version >> 16, version & 0xffff,
-                     audioOutputSetting().isEmpty() ? "(engine default)"
-                                                    : qPrintable(audioOutputSetting()),
-                     qPrintable(error));
-        std::fflush(stderr);
-        throw AudioPlayerError("audio engine unavailable: " + error.toStdString());
-    }
-    mpv_terminate_destroy(h);
-}
 
 void AudioPlayer::setAudioOutput(const QString &ao)
 {

@@ -26,15 +26,12 @@ class AudioPlayer : public QObject {
     Q_OBJECT
 
 public:
-    // Start-up step: makes sure the engine can be created here. Prints a diagnostic and
-    // throws AudioPlayerError when it cannot.
-    static void initEngine();
-
     // The engine's audio output ("" lets the engine choose; tests use "null"). Applies to
     // players created afterwards.
     static void setAudioOutput(const QString &ao);
     static QString audioOutput();
 
+    // Throws AudioPlayerError when the engine cannot be started with these settings.
     explicit AudioPlayer(QObject *parent = nullptr);
     ~AudioPlayer() override;
     AudioPlayer(const AudioPlayer &) = delete;

@@ -1,4 +1,5 @@
 // The player against the real engine with a silent audio output, on MP3 files made here.
+#include "platform/audio_engine.h"
 #include "platform/audio_player.h"
 
 #include <QCoroTask>
@@ -76,7 +77,7 @@ private Q_SLOTS:
     {
         QVERIFY(m_dir.isValid());
         AudioPlayer::setAudioOutput(QStringLiteral("null"));
-        AudioPlayer::initEngine();
+        audioengine::initialize();
         m_short = tone(QStringLiteral("short.mp3"), QStringLiteral("0.6"));
         m_long = tone(QStringLiteral("long.mp3"), QStringLiteral("2.0"));
         // A download that is not audio at all: the engine must refuse it, not wait.
