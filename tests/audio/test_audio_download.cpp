@@ -295,6 +295,29 @@ private Q_SLOTS:
             QVERIFY(m_progress.isEmpty()); // an error page is not the file
     }
 
+    void createdIsAccepted()
+    {
+        AudioTestServer::Response response;
+        response.status = 201;
+        response.body = noise(7000, 8);
+        m_http->setResponse(QStringLiteral("/quran/torvani/018010.mp3"), response);
+        const Outcome out = fetch(1, false, 18, 10);
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), response.body);
+    }
+
+    void failingProgressListenerLeavesNoFile()
+    {
+        AudioTestServer::Response response;
+        response.body = noise(40 * 1024, 9);
+        m_http->setResponse(QStringLiteral("/quran/torvani/019001.mp3"), response);
+        auto throwing = [](std::int64_t, std::int64_t) { throw std::runtime_error("listener gone"); };
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            m_remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, throwing, soureh(19), aye(1))));
+        QCOMPARE(out.what(), QStringLiteral("listener gone"));
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
     void emptyBodyWithKnownLengthReportsNoProgress()
     {
         AudioTestServer::Response response;
