@@ -25,6 +25,9 @@
 
 #include <mpv/client.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <clocale>
 #include <cstdio>
 #include <random>
@@ -104,6 +107,19 @@ double curlMs(const QString &url, const QString &target)
     return curl.readAllStandardOutput().trimmed().toDouble() * 1000.0;
 }
 
+// What it takes to make curl's file as durable as ours, which is synced before it gets its
+// name.
+double syncMs(const QString &file)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY);
+    if (fd < 0 || ::fsync(fd) != 0)
+        qFatal("cannot sync %s", qPrintable(file));
+    ::close(fd);
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // Bare libmpv, one engine kept across files like the player: load the file and poll on this
 // thread until playback begins, then stop.
 class BareMpv {
@@ -179,14 +195,17 @@ int main(int argc, char **argv)
     const QString curlTarget = dir.filePath(QStringLiteral("curl.mp3"));
     downloadMs(remote, url, target); // warm-up of both
     curlMs(url, curlTarget);
-    std::vector<double> ours, curl;
+    std::vector<double> ours, curl, curlSynced;
     for (int i = 0; i < 9; ++i) {
         ours.push_back(downloadMs(remote, url, target));
         curl.push_back(curlMs(url, curlTarget));
+        curlSynced.push_back(curl.back() + syncMs(curlTarget));
     }
     const double mb = body.size() / (1024.0 * 1024.0);
-    bench::figure(QStringLiteral("audio: loopback download 5 MB (MB/s, ratio >= 0.8 wanted)"),
+    bench::figure(QStringLiteral("audio: loopback download 5 MB (vs curl)"),
                   mb / (bench::median(ours) / 1000.0), mb / (bench::median(curl) / 1000.0), QStringLiteral("MB/s"));
+    bench::figure(QStringLiteral("audio: loopback download 5 MB (vs curl + fsync)"),
+                  mb / (bench::median(ours) / 1000.0), mb / (bench::median(curlSynced) / 1000.0), QStringLiteral("MB/s"));
     QMetaObject::invokeMethod(server, [server] { server->close(); delete server; }, Qt::BlockingQueuedConnection);
     serverThread.quit();
     serverThread.wait();
