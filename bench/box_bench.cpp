@@ -115,6 +115,13 @@ int main(int argc, char **argv)
         if (seen == 0)
             qFatal("nothing read");
         bench::figure("box: open 10,000 recents (vs reading the file)", ours, floor, "ms");
+        // What checking every frame's checksum costs by itself, for reading the figure above.
+        const QByteArray bytes = readAll(recentFile);
+        const double crcOnly = bench::medianMs(11, [&] {
+            seen += box::crc32Of(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                           std::size_t(bytes.size())));
+        });
+        bench::figure("box: CRC-32 of that file alone (vs reading the file)", crcOnly, floor, "ms");
     }
 
     {

@@ -1,6 +1,5 @@
 #include "platform/box_format.h"
 
-#include <QStringDecoder>
 
 #include <zlib.h>
 
@@ -8,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace box {
 
@@ -139,14 +139,61 @@ const BoxTypeAdapter *AdapterRegistry::find(std::uint8_t typeId) const
     return it == m_adapters.end() ? nullptr : it->second.get();
 }
 
+std::optional<QString> decodeUtf8(std::span<const std::uint8_t> bytes)
+{
+    // Written out rather than through QStringDecoder: the stored texts are mostly Arabic and
+    // Persian, whose two-byte sequences Qt decodes several times slower, and opening a box
+    // decodes every text in it.
+    const std::uint8_t *p = bytes.data();
+    const std::size_t n = bytes.size();
+    QString out(qsizetype(n), Qt::Uninitialized); // never more UTF-16 units than bytes
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
+    char16_t *const begin = o;
+    const auto cont = [&](std::size_t at) { return at < n && (p[at] & 0xC0) == 0x80; };
+    std::size_t i = 0;
+    while (i < n) {
+        const std::uint8_t b = p[i];
+        if (b < 0x80) {
+            *o++ = b;
+            ++i;
+        } else if (b >= 0xC2 && b <= 0xDF) {
+            if (!cont(i + 1))
+                return std::nullopt;
+            *o++ = char16_t((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            i += 2;
+        } else if (b >= 0xE0 && b <= 0xEF) {
+            if (!cont(i + 1) || !cont(i + 2))
+                return std::nullopt;
+            const char32_t c = char32_t(b & 0x0F) << 12 | char32_t(p[i + 1] & 0x3F) << 6
+                               | char32_t(p[i + 2] & 0x3F);
+            if (c < 0x800 || (c >= 0xD800 && c <= 0xDFFF))
+                return std::nullopt; // overlong, or a lone surrogate
+            *o++ = char16_t(c);
+            i += 3;
+        } else if (b >= 0xF0 && b <= 0xF4) {
+            if (!cont(i + 1) || !cont(i + 2) || !cont(i + 3))
+                return std::nullopt;
+            const char32_t c = char32_t(b & 0x07) << 18 | char32_t(p[i + 1] & 0x3F) << 12
+                               | char32_t(p[i + 2] & 0x3F) << 6 | char32_t(p[i + 3] & 0x3F);
+            if (c < 0x10000 || c > 0x10FFFF)
+                return std::nullopt;
+            *o++ = char16_t(0xD800 + ((c - 0x10000) >> 10));
+            *o++ = char16_t(0xDC00 + ((c - 0x10000) & 0x3FF));
+            i += 4;
+        } else {
+            return std::nullopt;
+        }
+    }
+    out.truncate(qsizetype(o - begin));
+    return out;
+}
+
 QString readUtf8(ByteReader &in, std::size_t n)
 {
-    const auto bytes = in.take(n);
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
-    if (decoder.hasError())
+    std::optional<QString> text = decodeUtf8(in.take(n));
+    if (!text)
         throw BoxError("a text is not valid UTF-8");
-    return text;
+    return std::move(*text);
 }
 
 void writeValue(ByteWriter &out, const BoxValue &value, const AdapterRegistry &registry)

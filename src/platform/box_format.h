@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -112,7 +113,9 @@ inline constexpr int kMaxRecordDepth = 32;
 void writeValue(ByteWriter &out, const BoxValue &value, const AdapterRegistry &registry);
 BoxValue readValue(ByteReader &in, const AdapterRegistry &registry);
 
-// Text as a 4-byte length and UTF-8; invalid UTF-8 is refused rather than silently replaced.
+// Strict UTF-8 (no overlong forms, surrogates or code points past U+10FFFF); a leading BOM
+// is kept as text. Invalid input gives nothing rather than replacement characters.
+std::optional<QString> decodeUtf8(std::span<const std::uint8_t> bytes);
 QString readUtf8(ByteReader &in, std::size_t n);
 
 // One complete frame; value == nullptr gives a removal frame.

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <cstdint>
@@ -40,6 +41,22 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+void mendChecksums(QByteArray &b)
+{
+    auto *p = reinterpret_cast<std::uint8_t *>(b.data());
+    std::size_t pos = 0;
+    const std::size_t n = std::size_t(b.size());
+    while (n - pos >= 4) {
+        const std::uint32_t len = p[pos] | p[pos + 1] << 8 | p[pos + 2] << 16 | std::uint32_t(p[pos + 3]) << 24;
+        if (len < 8 || len > n - pos)
+            break;
+        const std::uint32_t crc = box::crc32Of(std::span<const std::uint8_t>(p + pos, len - 4));
+        for (int i = 0; i < 4; ++i)
+            p[pos + len - 4 + i] = std::uint8_t(crc >> (8 * i));
+        pos += len;
+    }
+}
+
 struct Env {
     Env()
     {
@@ -56,7 +73,23 @@ struct Env {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static Env env;
-    const std::span<const std::uint8_t> bytes(data, size);
+    // Our UTF-8 reader must agree with Qt's on every input, valid or not.
+    {
+        QStringDecoder qt(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString expected = qt.decode(QByteArrayView(data, qsizetype(size)));
+        const std::optional<QString> ours = box::decodeUtf8(std::span(data, size));
+        check(ours.has_value() == !qt.hasError(), "UTF-8 validity differs from Qt's");
+        check(!ours || *ours == expected, "UTF-8 decoding differs from Qt's");
+    }
+
+    // With the top bits of the first byte as a switch, the checksums are mended first, so that
+    // mutations reach the content decoding behind them instead of stopping at the CRC.
+    QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
+    if (size > 0 && (data[0] & 0x40))
+        mendChecksums(input);
+    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(input.constData()),
+                                              std::size_t(input.size()));
 
     std::uint64_t validLength = 0;
     std::size_t frames = 0;
@@ -72,7 +105,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)frames;
 
     // The same bytes as a box file, or as the temporary file of a finished compaction.
-    const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     for (const char *s : {".vesk", ".veskc", ".lock"})
         QFile::remove(env.path(s));
     const bool asTemp = size > 0 && (data[0] & 0x80);

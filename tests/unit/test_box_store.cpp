@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -204,6 +205,40 @@ private Q_SLOTS:
         box::writeValue(w, {std::int64_t(1)}, *registry());
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(w.bytes.data()), qsizetype(w.bytes.size())),
                  QByteArray::fromHex("01000000000000f03f"));
+    }
+
+    // The store's own UTF-8 reader against Qt's strict decoder.
+    void utf8_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("arabic and persian") << QStringLiteral(u"بِسْمِ اللَّهِ پژوهش ۱۴۰۳").toUtf8() << true;
+        QTest::newRow("four-byte") << QByteArray("a\xF0\x9F\x98\x80" "b") << true;
+        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF" "A") << true;
+        QTest::newRow("noncharacter") << QByteArray("\xEF\xBF\xBF") << true;
+        QTest::newRow("highest") << QByteArray("\xF4\x8F\xBF\xBF") << true;
+        QTest::newRow("overlong 2") << QByteArray("\xC0\x80") << false;
+        QTest::newRow("overlong 3") << QByteArray("\xE0\x80\x80") << false;
+        QTest::newRow("overlong 4") << QByteArray("\xF0\x80\x80\x80") << false;
+        QTest::newRow("surrogate") << QByteArray("\xED\xA0\x80") << false;
+        QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << false;
+        QTest::newRow("truncated") << QByteArray("ab\xE2\x82") << false;
+        QTest::newRow("lone continuation") << QByteArray("\x80") << false;
+        QTest::newRow("F5") << QByteArray("\xF5\x80\x80\x80") << false;
+    }
+    void utf8()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, valid);
+        const auto ours = box::decodeUtf8(
+            std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
+        QStringDecoder qt(QStringDecoder::Utf8,
+                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const QString expected = qt.decode(bytes);
+        QCOMPARE(!qt.hasError(), valid);
+        QCOMPARE(ours.has_value(), valid);
+        if (valid)
+            QCOMPARE(*ours, expected);
     }
 
     // Files made by hand from the format are read as the format says.
