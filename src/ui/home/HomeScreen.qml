@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls
-import Qt5Compat.GraphicalEffects
 import Noravel
 
 // The program's frame after the splash: header bar, the content area with a navigator of
@@ -39,15 +38,16 @@ Item {
 
     function showAboutUsDialog() { return openAbout(false) }
     function showAboutBookDialog() { return openAbout(true) }
+    // The dialogs (and the blur they bring) are loaded at the first request, not with
+    // the home screen.
+    property Component aboutDialog: null
     function openAbout(aboutBook) {
+        if (!aboutDialog)
+            aboutDialog = Qt.createComponent(Qt.resolvedUrl("AboutDialog.qml"))
         const dialog = aboutDialog.createObject(home, { aboutBook: aboutBook })
         dialog.closed.connect(() => dialog.destroy())
         dialog.open()
         return dialog
-    }
-    Component {
-        id: aboutDialog
-        AboutDialog {}
     }
 
     function toggleFullScreen() {
@@ -142,15 +142,17 @@ Item {
             }
         }
     }
-    DropShadow {
-        anchors.fill: header
-        source: header
-        verticalOffset: 2
-        radius: 6
-        samples: 13
-        color: "#33000000"
+    // The header's shadow on the content below it.
+    Rectangle {
+        anchors.top: header.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 6
         z: 1
-        visible: GraphicsInfo.api !== GraphicsInfo.Software
+        gradient: Gradient {
+            GradientStop { position: 0; color: "#30000000" }
+            GradientStop { position: 1; color: "#00000000" }
+        }
     }
 
     Item {
@@ -178,14 +180,22 @@ Item {
             onTriggered: home.openInContent("sourehList")
         }
 
-        RectangularGlow {
-            anchors.fill: toolPanel
-            visible: toolPanel.visible && GraphicsInfo.api !== GraphicsInfo.Software
+        // The panel's soft shadow (black at 20 %, 10 wide) on the content beside it.
+        Rectangle {
+            anchors.right: toolPanel.left
+            anchors.top: toolPanel.top
+            anchors.bottom: toolPanel.bottom
+            anchors.rightMargin: -4
+            anchors.topMargin: 12
+            anchors.bottomMargin: 12
+            width: 14
+            visible: toolPanel.visible
             opacity: toolPanel.opacity
-            glowRadius: 10
-            spread: 0
-            color: "#33000000"
-            cornerRadius: 16 + glowRadius
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#00000000" }
+                GradientStop { position: 1; color: "#33000000" }
+            }
         }
 
         Item {

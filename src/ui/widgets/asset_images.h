@@ -2,6 +2,7 @@
 
 #include "gen/assets.h"
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
 #include <QUrl>
@@ -33,8 +34,17 @@ class AssetImages : public QObject {
     Q_PROPERTY(QUrl textButton READ textButton CONSTANT)
     Q_PROPERTY(QUrl torvani READ torvani CONSTANT)
     Q_PROPERTY(QUrl web READ web CONSTANT)
+    // Not default-constructible, so that QML creates it through create().
+    explicit AssetImages(QObject *parent) : QObject(parent) {}
+
 public:
-    using QObject::QObject;
+    // Creating the singleton also installs the "tinted" image provider on its engine.
+    static AssetImages *create(QQmlEngine *engine, QJSEngine *);
+
+    // The picture drawn in one colour ("srcIn": its shape in the tint) or darkened by it
+    // ("multiply"). Done once on the CPU when loaded, so no shader effect is needed and
+    // the software renderer shows the same.
+    Q_INVOKABLE QUrl tinted(const QUrl &asset, const QColor &color, const QString &mode) const;
     QUrl aboutUs() const { return Assets::Images::aboutUs.url(); }
     QUrl aye() const { return Assets::Images::aye.url(); }
     QUrl borderSign() const { return Assets::Images::borderSign.url(); }
