@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Start-up and shut-down of the real program on an X display (run under xvfb-run):
+# Start-up and shut-down of the real program on a virtual X display of its own:
 #  - first run with no support folder; SIGTERM and SIGINT end it with 0 and release the boxes;
 #  - the splash refuses a close request, the home window accepts it, same teardown;
 #  - a second copy while the boxes are held: one console line, the error window and no
@@ -10,13 +10,26 @@ exe="$1"
 closer="$2"
 work="$(mktemp -d)"
 pids=()
+xvfb=""
 cleanup() {
   for p in "${pids[@]}"; do kill -KILL "$p" 2>/dev/null; done
+  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
 mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
+unset QT_QPA_PLATFORM  # the windows must appear on the X display
+
+# The server picks a free display itself (-displayfd), so tests running side by side never
+# share or tear down each other's display (as xvfb-run -a can).
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb=$!
+for i in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
+if [ ! -s "$work/display" ]; then
+  echo "FAIL - the virtual X server did not start"; cat "$work/xvfb.log"; exit 1
+fi
+export DISPLAY=":$(head -n1 "$work/display")"
 # A folder whose parents do not exist yet, as on a first run.
 export XDG_DATA_HOME="$work/first/run/data"
 support="$XDG_DATA_HOME/Noravel/Noravel"
@@ -24,7 +37,12 @@ support="$XDG_DATA_HOME/Noravel/Noravel"
 failures=0
 check() {  # check <description> <command...>
   local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok   - $what"
+  else
+    echo "FAIL - $what"; failures=$((failures + 1))
+    [ -n "${errfile:-}" ] && sed 's/^/     | /' "$errfile"
+  fi
 }
 
 # xwininfo fails when a window goes away while it walks the tree; callers retry.
@@ -54,6 +72,7 @@ locks_absent() { ! compgen -G "$support/*.lock" >/dev/null; }
 locks_present() { [ -f "$support/bookmarked_aye.lock" ] && [ -f "$support/recent_aye.lock" ]; }
 
 start() {  # start <stderr file>; sets pid
+  errfile="$1"
   "$exe" 2>"$1" &
   pid=$!
   pids+=("$pid")
