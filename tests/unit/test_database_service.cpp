@@ -233,7 +233,8 @@ private Q_SLOTS:
         testsupport::registerAssets();
         testsupport::TempAppSupport support;
         DatabaseService service;
-        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service));
+        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service),
+                                   std::make_unique<QuranRemoteDataSource>());
 
         const auto list = testsupport::await(repository.getSourehList());
         QCOMPARE(list.size(), size_t(114));

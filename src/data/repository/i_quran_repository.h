@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/api/api_service.h"
+#include "data/audio_files.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -20,4 +22,21 @@ public:
     virtual QCoro::Task<std::vector<SourehItemPtr>> getAyeAll() = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) = 0;
+
+    // Recitation audio. The language follows the playback mode unless ignoreSoundMode.
+    // The local path of the ayah's audio, downloaded first when it is missing.
+    virtual QCoro::Task<QString> getPlayingSource(bool isTranslation,
+                                                  audio::ProgressCallback onReceiveProgress,
+                                                  SourehPtr soureh, SourehItemPtr item,
+                                                  bool ignoreSoundMode = false) = 0;
+    virtual QCoro::Task<DownloadResponse> downloadSound(bool ignoreSoundMode, bool isTranslation,
+                                                        audio::ProgressCallback onReceiveProgress,
+                                                        QString fileName, QString url) = 0;
+    virtual QString getMp3FileName(const SourehPtr &soureh, const SourehItemPtr &item) = 0;
+    virtual QString getDownloadURL(const SourehPtr &soureh, const SourehItemPtr &item,
+                                   bool isTranslation, bool ignoreSoundMode = false) = 0;
+    virtual QString getFileURL(const SourehPtr &soureh, const SourehItemPtr &item,
+                               bool isTranslation, bool ignoreSoundMode = false) = 0;
+    virtual bool fileExists(const SourehPtr &soureh, const SourehItemPtr &item, bool isTranslation,
+                            bool ignoreSoundMode = false) = 0;
 };

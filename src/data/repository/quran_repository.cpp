@@ -1,7 +1,8 @@
 #include "data/repository/quran_repository.h"
 
-QuranRepository::QuranRepository(std::unique_ptr<QuranLocalDataSource> local)
-    : m_local(std::move(local))
+QuranRepository::QuranRepository(std::unique_ptr<QuranLocalDataSource> local,
+                                 std::unique_ptr<QuranRemoteDataSource> remote)
+    : m_local(std::move(local)), m_remote(std::move(remote))
 {
 }
 
@@ -35,8 +36,56 @@ QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranRepository::getPageData(std:
     return m_local->getPageData(page);
 }
 
+// Settings are read at every call: the reader may change reciter or mode at any time.
+QCoro::Task<QString> QuranRepository::getPlayingSource(bool isTranslation,
+                                                       audio::ProgressCallback onReceiveProgress,
+                                                       SourehPtr soureh, SourehItemPtr item,
+                                                       bool ignoreSoundMode)
+{
+    return audio::getPlayingSource(*m_remote, audio::currentSettings(), isTranslation,
+                                   std::move(onReceiveProgress), std::move(soureh),
+                                   std::move(item), ignoreSoundMode);
+}
+
+QCoro::Task<DownloadResponse> QuranRepository::downloadSound(bool ignoreSoundMode,
+                                                             bool isTranslation,
+                                                             audio::ProgressCallback onReceiveProgress,
+                                                             QString fileName, QString url)
+{
+    return m_remote->downloadSound(audio::currentSettings(), ignoreSoundMode, isTranslation,
+                                   std::move(onReceiveProgress), std::move(fileName),
+                                   std::move(url));
+}
+
+QString QuranRepository::getMp3FileName(const SourehPtr &soureh, const SourehItemPtr &item)
+{
+    return audio::getMp3FileName(*soureh, *item);
+}
+
+QString QuranRepository::getDownloadURL(const SourehPtr &soureh, const SourehItemPtr &item,
+                                        bool isTranslation, bool ignoreSoundMode)
+{
+    return audio::getDownloadURL(audio::currentSettings(), *soureh, *item, isTranslation,
+                                 ignoreSoundMode);
+}
+
+QString QuranRepository::getFileURL(const SourehPtr &soureh, const SourehItemPtr &item,
+                                    bool isTranslation, bool ignoreSoundMode)
+{
+    return audio::getFileURL(audio::currentSettings(), *soureh, *item, isTranslation,
+                             ignoreSoundMode);
+}
+
+bool QuranRepository::fileExists(const SourehPtr &soureh, const SourehItemPtr &item,
+                                 bool isTranslation, bool ignoreSoundMode)
+{
+    return audio::fileExists(audio::currentSettings(), *soureh, *item, isTranslation,
+                             ignoreSoundMode);
+}
+
 QuranRepository &quranRepository()
 {
-    static QuranRepository repository(std::make_unique<QuranLocalDataSource>());
+    static QuranRepository repository(std::make_unique<QuranLocalDataSource>(),
+                                      std::make_unique<QuranRemoteDataSource>());
     return repository;
 }

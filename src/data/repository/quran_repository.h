@@ -2,13 +2,15 @@
 
 #include "data/repository/i_quran_repository.h"
 #include "data/source/quran_local_data_source.h"
+#include "data/source/quran_remote_data_source.h"
 
 #include <memory>
 
 // The single way logic objects reach Quran data.
 class QuranRepository : public IQuranRepository {
 public:
-    explicit QuranRepository(std::unique_ptr<QuranLocalDataSource> local);
+    QuranRepository(std::unique_ptr<QuranLocalDataSource> local,
+                    std::unique_ptr<QuranRemoteDataSource> remote);
 
     QCoro::Task<std::vector<SourehPtr>> getSourehList() override;
     QCoro::Task<SourehPtr> getSourehById(std::int64_t id) override;
@@ -17,10 +19,27 @@ public:
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) override;
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) override;
 
+    QCoro::Task<QString> getPlayingSource(bool isTranslation,
+                                          audio::ProgressCallback onReceiveProgress,
+                                          SourehPtr soureh, SourehItemPtr item,
+                                          bool ignoreSoundMode = false) override;
+    QCoro::Task<DownloadResponse> downloadSound(bool ignoreSoundMode, bool isTranslation,
+                                                audio::ProgressCallback onReceiveProgress,
+                                                QString fileName, QString url) override;
+    QString getMp3FileName(const SourehPtr &soureh, const SourehItemPtr &item) override;
+    QString getDownloadURL(const SourehPtr &soureh, const SourehItemPtr &item, bool isTranslation,
+                           bool ignoreSoundMode = false) override;
+    QString getFileURL(const SourehPtr &soureh, const SourehItemPtr &item, bool isTranslation,
+                       bool ignoreSoundMode = false) override;
+    bool fileExists(const SourehPtr &soureh, const SourehItemPtr &item, bool isTranslation,
+                    bool ignoreSoundMode = false) override;
+
     QuranLocalDataSource &localDataSource() { return *m_local; }
+    QuranRemoteDataSource &remoteDataSource() { return *m_remote; }
 
 private:
     const std::unique_ptr<QuranLocalDataSource> m_local;
+    const std::unique_ptr<QuranRemoteDataSource> m_remote;
 };
 
 // The process-wide repository, created at first use over the process-wide database.
