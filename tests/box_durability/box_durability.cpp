@@ -265,6 +265,18 @@ private Q_SLOTS:
             }
             if (inFlight)
                 ++nextSeq; // the writer never reuses a number it has started
+            // SIGKILL never tears a frame (the kernel finishes the write first); a power cut can.
+            // Now and then leave a half frame behind, as one would, for the next writer to repair.
+            if (iterations % 7 == 0) {
+                const char *name = iterations % 2 ? "/recent_aye.vesk" : "/bookmarked_aye.vesk";
+                QFile f(dir + name);
+                QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Append));
+                const QByteArray whole = f.size() > 0 ? (f.seek(0), f.read(64)) : QByteArray(40, '\x7f');
+                QVERIFY(f.seek(f.size()));
+                f.write(whole.left(int(QRandomGenerator::global()->bounded(1, int(whole.size())))));
+                f.close();
+            }
+
         }
         qInfo("%d kills, %lld operations; the one in flight was kept %d times, lost %d times",
               iterations, nextSeq, inFlightLanded, inFlightLost);
