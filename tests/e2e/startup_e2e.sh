@@ -21,15 +21,29 @@ mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 unset QT_QPA_PLATFORM  # the windows must appear on the X display
 
-# The server picks a free display itself (-displayfd), so tests running side by side never
-# share or tear down each other's display (as xvfb-run -a can).
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
-xvfb=$!
-for i in $(seq 300); do [ -s "$work/display" ] && break; sleep 0.1; done
-if [ ! -s "$work/display" ]; then
-  echo "FAIL - the virtual X server did not start"; cat "$work/xvfb.log"; exit 1
+# A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
+# that concurrent test runs never share a display or tear down each other's server.
+for attempt in $(seq 20); do
+  n=$((300 + RANDOM % 600))
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>"$work/xvfb.log" &
+  xvfb=$!
+  for i in $(seq 100); do
+    kill -0 "$xvfb" 2>/dev/null || break
+    xwininfo -display ":$n" -root >/dev/null 2>&1 && break
+    sleep 0.1
+  done
+  sleep 0.3
+  if kill -0 "$xvfb" 2>/dev/null && xwininfo -display ":$n" -root >/dev/null 2>&1; then
+    export DISPLAY=":$n"
+    break
+  fi
+  kill -TERM "$xvfb" 2>/dev/null
+  wait "$xvfb" 2>/dev/null
+  xvfb=""
+done
+if [ -z "$xvfb" ]; then
+  echo "FAIL - no virtual X server could be started"; cat "$work/xvfb.log"; exit 1
 fi
-export DISPLAY=":$(head -n1 "$work/display")"
 # A folder whose parents do not exist yet, as on a first run.
 export XDG_DATA_HOME="$work/first/run/data"
 support="$XDG_DATA_HOME/Noravel/Noravel"
