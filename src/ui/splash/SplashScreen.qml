@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Window
 import Noravel
 
 // The title for three seconds, fading in, then the home screen in its place.
@@ -15,6 +16,9 @@ Item {
         fillMode: Image.PreserveAspectCrop
         tint: Theme.page
         blendMode: "multiply"
+        // The backdrop is drawn large for high-density screens; decode only what covers.
+        readonly property int side: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
+        sourceSize: Qt.size(side, side)
     }
 
     AnimateOnBuildWidget {
@@ -68,12 +72,19 @@ Item {
                 return
             splash.handedOver = true
             StartupProbe.mark("handover")
-            splash.StackView.view.replace(homeScreen)
+            const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
+                       ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
+            splash.StackView.view.replace(home)
         }
     }
-    Component {
-        id: homeScreen
-        HomeScreen {}
+
+    // The home screen is compiled in the background while the title shows, so that neither
+    // the splash's first frame nor the hand-over waits for it.
+    property Component homeComponent: null
+    Timer {
+        id: preloadHome
+        interval: 100
+        onTriggered: splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
     }
 
     Component.onCompleted: {
@@ -81,5 +92,6 @@ Item {
         if (win && win.applySplashFrame)
             Qt.callLater(win.applySplashFrame)
         handOver.start()
+        preloadHome.start()
     }
 }

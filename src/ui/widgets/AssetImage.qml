@@ -12,6 +12,8 @@ Item {
     readonly property bool tinted: tint.a > 0
     readonly property real aspect: picture.implicitWidth > 0 ? picture.implicitHeight / picture.implicitWidth : 1
     readonly property alias status: picture.status
+    // Decode at this size instead of the file's own (large backdrops).
+    property alias sourceSize: picture.sourceSize
 
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight
