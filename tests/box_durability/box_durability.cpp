@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include "support/test_support.h"
+
 #include <QtTest>
 
 #include <exception>
@@ -21,34 +23,7 @@
 
 namespace {
 
-// QCoro 0.8's waitFor() never returns when the task throws; this one rethrows.
-template<class T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    std::exception_ptr error;
-    bool done = false;
-    auto wrapper = [&]() -> QCoro::Task<> {
-        try {
-            if constexpr (std::is_void_v<T>) {
-                co_await task;
-                result = true;
-            } else {
-                result = co_await task;
-            }
-        } catch (...) {
-            error = std::current_exception();
-        }
-        done = true;
-    };
-    wrapper();
-    while (!done)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    if (error)
-        std::rethrow_exception(error);
-    if constexpr (!std::is_void_v<T>)
-        return *result;
-}
+using testsupport::await;
 
 constexpr int kBookmarkIds = 20; // few ids, so replacements pile up and compactions run often
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCoroTask>
+#include <QCoreApplication>
 #include <QEventLoop>
 #include <QString>
 #include <QTemporaryDir>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace testsupport {
 
@@ -27,29 +29,33 @@ private:
 };
 
 // Runs the event loop until the task ends; returns its value or rethrows its failure.
-// (QCoro::waitFor never returns when the awaited task throws.)
+// (QCoro 0.8's waitFor never returns when the awaited task throws.)
 template <class T>
 T await(QCoro::Task<T> task)
 {
-    QEventLoop loop;
-    std::optional<T> value;
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr error;
     bool done = false;
-    auto run = [&]() -> QCoro::Task<> {
+    auto wrapper = [&]() -> QCoro::Task<> {
         try {
-            value.emplace(co_await task);
+            if constexpr (std::is_void_v<T>) {
+                co_await task;
+                result = true;
+            } else {
+                result.emplace(co_await task);
+            }
         } catch (...) {
             error = std::current_exception();
         }
         done = true;
-        loop.quit();
     };
-    auto running = run();
-    if (!done)
-        loop.exec();
+    auto running = wrapper();
+    while (!done)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     if (error)
         std::rethrow_exception(error);
-    return std::move(*value);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
 }
 
 } // namespace testsupport
