@@ -2,6 +2,7 @@
 // shell, and the big reads against a bare sqlite3_step loop over the same rows.
 #include "bench_support.h"
 
+#include "platform/allocator.h"
 #include "platform/app_support.h"
 #include "services/database_service.h"
 
@@ -64,6 +65,7 @@ size_t bareLoop(sqlite3 *db, const char *sql, std::optional<std::int64_t> bound)
 
 int main(int argc, char **argv)
 {
+    allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     bench::registerAssets();
     const int runs = 15;
@@ -98,6 +100,8 @@ int main(int argc, char **argv)
     sqlite3 *bare = nullptr;
     sqlite3_open_v2(appsupport::filePath(QStringLiteral("quran.db")).toUtf8().constData(), &bare,
                     SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+    // The floor gets the same mapping as the service: no page cache to fill.
+    sqlite3_exec(bare, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
 
     size_t sink = 0;
     // Results are released outside the timed part: freeing them is the caller's business.

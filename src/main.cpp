@@ -18,6 +18,7 @@
 #include "data/bookmark_manager.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/setting_repository.h"
+#include "platform/allocator.h"
 #include "platform/app_support.h"
 #include "platform/audio_engine.h"
 #include "platform/http_client_factory.h"
@@ -235,6 +236,7 @@ void closeStores(const OpenedStores &opened)
 
 int main(int argc, char *argv[])
 {
+    allocator::tune();
     // 1. The GUI toolkit, the asset bundle and the platform services.
     QGuiApplication app(argc, argv);
     registerService("app_support", [] {
