@@ -2,6 +2,7 @@
 //  - loopback download throughput of a 5 MB file, ours against curl on the same server;
 //  - getPlayingSource for a file already downloaded, against a bare existence test;
 //  - open to playing in the player, against bare libmpv loading the same file.
+#include "platform/allocator.h"
 #include "bench_support.h"
 
 #include "data/api/api_service.h"
@@ -174,6 +175,7 @@ private:
 
 int main(int argc, char **argv)
 {
+    allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())

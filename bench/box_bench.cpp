@@ -4,6 +4,7 @@
 //  - compacting 10,000 live entries vs copying the file (read, write, sync);
 //  - the file size after 10,000 recents vs the bare bytes of the records' fields.
 
+#include "platform/allocator.h"
 #include "bench_support.h"
 
 #include "data/bookmark_manager.h"
@@ -89,6 +90,7 @@ std::vector<std::pair<box::BoxKey, box::BoxValue>> recents(int n, qint64 *bareBy
 
 int main(int argc, char **argv)
 {
+    allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     QTemporaryDir tmp;
     const QString home = tmp.path();

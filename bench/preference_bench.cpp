@@ -3,6 +3,7 @@
 //    writing, syncing and renaming the same bytes;
 //  - the first loadSetting of a run (file read and parsed) vs reading the file's bytes.
 
+#include "platform/allocator.h"
 #include "bench_support.h"
 
 #include "data/repository/setting_repository.h"
@@ -46,6 +47,7 @@ void writeSyncRename(const QString &target, const QByteArray &bytes)
 
 int main(int argc, char **argv)
 {
+    allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     appsupport::overrideDirectory(dir.path());
