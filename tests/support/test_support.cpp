@@ -3,6 +3,8 @@
 #include "platform/app_support.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QResource>
 #include <QtTest>
 
@@ -13,6 +15,22 @@ void registerAssets()
     static const bool ok = QResource::registerResource(QStringLiteral(NORAVEL_ASSETS_RCC));
     if (!ok)
         qFatal("cannot register the asset bundle %s", NORAVEL_ASSETS_RCC);
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
 }
 
 TempAppSupport::TempAppSupport()

@@ -16,6 +16,11 @@ namespace testsupport {
 // Makes the program's asset bundle (database, fonts) readable under ":/assets/...".
 void registerAssets();
 
+// Whole-file helpers for fixtures. writeFile creates missing folders and fails the test
+// when the file cannot be written; readFile gives empty bytes for a missing file.
+void writeFile(const QString &path, const QByteArray &bytes);
+QByteArray readFile(const QString &path);
+
 // A fresh temporary application-support folder for one test; restored on destruction.
 class TempAppSupport {
 public:

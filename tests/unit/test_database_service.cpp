@@ -49,11 +49,7 @@ QString makeFixture(const QTemporaryDir &dir, const QString &name, const QString
     return path;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testsupport::readFile;
 
 // Runs a query and returns the failure text, or an empty string if it succeeded.
 template <class Task>
@@ -82,7 +78,7 @@ private Q_SLOTS:
 
         DatabaseService service(asset);
         const auto list = testsupport::await(service.sourehList());
-        QCOMPARE(readAll(support.file("quran.db")), readAll(asset));
+        QCOMPARE(readFile(support.file("quran.db")), readFile(asset));
         QCOMPARE(list.size(), size_t(2));
         QCOMPARE(list[1]->id, 2);
         QCOMPARE(list[1]->name, QStringLiteral("البقرة"));
@@ -128,7 +124,7 @@ private Q_SLOTS:
 
         DatabaseService service(asset);
         QCOMPARE(testsupport::await(service.getSourehById(1))->name, QStringLiteral("قدیمی"));
-        QCOMPARE(readAll(support.file("quran.db")), readAll(older));
+        QCOMPARE(readFile(support.file("quran.db")), readFile(older));
     }
 
     void concurrentFirstCallersShareOneOpening()
@@ -194,7 +190,7 @@ private Q_SLOTS:
         const QString failure = failureOf(service.getAyeAll());
         QVERIFY2(failure.contains(expected), qPrintable(failure));
         // The user's copy is left exactly as it was.
-        QCOMPARE(readAll(support.file("quran.db")), readAll(broken));
+        QCOMPARE(readFile(support.file("quran.db")), readFile(broken));
     }
 
     void failedOpeningIsTriedAgainByTheNextQuery()
@@ -220,7 +216,7 @@ private Q_SLOTS:
         junk.write(QByteArray(4096, 'x'));
         junk.close();
         QVERIFY(failureOf(service.sourehList()).contains("cannot read the database"));
-        QCOMPARE(readAll(support.file("quran.db")), QByteArray(4096, 'x'));
+        QCOMPARE(readFile(support.file("quran.db")), QByteArray(4096, 'x'));
         QVERIFY(QFile::remove(support.file("quran.db")));
 
         // Once the cause is gone, the next query opens the database.
