@@ -87,9 +87,21 @@ locks_present() { [ -f "$support/bookmarked_aye.lock" ] && [ -f "$support/recent
 
 start() {  # start <stderr file>; sets pid
   errfile="$1"
-  "$exe" 2>"$1" &
-  pid=$!
-  pids+=("$pid")
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    "$exe" 2>"$1" &
+    pid=$!
+    pids+=("$pid")
+    # Now and then the virtual X server refuses a connection right after the previous
+    # client went away (seen once in a clean CI run); that is the bench, not the program.
+    sleep 0.5
+    if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$1"; then
+      return
+    fi
+    wait "$pid" 2>/dev/null
+    echo "note - the X server refused the program's connection; starting it again"
+    sleep 1
+  done
 }
 finish() {  # finish <pid>; sets code (a hang is caught by the test's time limit)
   wait "$1"; code=$?
