@@ -1,0 +1,33 @@
+#include "ui/soureh_text/playback/playback_state.h"
+
+#include <utility>
+
+void PlaybackState::setPlayingAyeIndex(qint64 index)
+{
+    if (m_playingAyeIndex == index)
+        return;
+    m_playingAyeIndex = index;
+    Q_EMIT playingAyeIndexChanged();
+}
+
+void PlaybackState::setPlayingIndex(qint64 index)
+{
+    if (m_playingIndex == index)
+        return;
+    const qint64 previous = std::exchange(m_playingIndex, index);
+    Q_EMIT playingIndexChanged(previous);
+}
+
+void PlaybackState::setPlaying(bool playing)
+{
+    if (m_playing == playing)
+        return;
+    m_playing = playing;
+    Q_EMIT playingChanged();
+}
+
+PlaybackState &playbackState()
+{
+    static PlaybackState *state = new PlaybackState;
+    return *state;
+}

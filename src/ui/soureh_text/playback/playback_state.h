@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+
+// The three playback values every reader shares. They outlive any one reader, so a reader
+// that replaces another (next surah, a juz, a page) finds them as the last one left them.
+//   playingAyeIndex: list index of the ayah whose audio was requested last; -1 when
+//                    playback ran to the end of a surah or never started.
+//   playingIndex:    the row drawn as playing; -1 marks none.
+//   playing:         playback is switched on (what the play and stop control shows).
+// GUI thread only.
+class PlaybackState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(qint64 playingAyeIndex READ playingAyeIndex WRITE setPlayingAyeIndex NOTIFY
+                   playingAyeIndexChanged)
+    Q_PROPERTY(qint64 playingIndex READ playingIndex WRITE setPlayingIndex NOTIFY playingIndexChanged)
+    Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
+
+public:
+    using QObject::QObject;
+
+    qint64 playingAyeIndex() const { return m_playingAyeIndex; }
+    void setPlayingAyeIndex(qint64 index);
+    qint64 playingIndex() const { return m_playingIndex; }
+    void setPlayingIndex(qint64 index);
+    bool playing() const { return m_playing; }
+    void setPlaying(bool playing);
+
+Q_SIGNALS:
+    void playingAyeIndexChanged();
+    // previous: the row that was marked before, so a list repaints two rows only.
+    void playingIndexChanged(qint64 previous);
+    void playingChanged();
+
+private:
+    qint64 m_playingAyeIndex = -1;
+    qint64 m_playingIndex = -1;
+    bool m_playing = false;
+};
+
+// The process-wide values, created at first use.
+PlaybackState &playbackState();
