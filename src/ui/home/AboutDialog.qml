@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // The about-us and about-the-book dialogs: an ornament, the text, the contact block, the
@@ -19,7 +18,7 @@ DialogFrame {
     function rtlLines(text) {
         return text.split("\n").map(line => line.length ? "\u200F" + line : line).join("\n")
     }
-    readonly property var phones: [Helpers.phone1, Helpers.phone2].filter(p => p.length > 0)
+    readonly property var phones: Helpers.phones
 
     component BodyText: Text {
         width: parent ? parent.width : 0
@@ -41,7 +40,8 @@ DialogFrame {
         width: 48
         height: 48
         fillMode: Image.PreserveAspectFit
-        sourceSize: Qt.size(96, 96)
+        sourceSize.width: 96
+        sourceSize.height: 96
         smooth: true
         MouseArea {
             anchors.fill: parent

@@ -23,7 +23,8 @@ Item {
         width: 24
         height: 24
         source: root.icon
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         smooth: true
     }
     MouseArea {
