@@ -113,6 +113,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 15
                 color: Theme.primary
@@ -123,9 +124,12 @@ Item {
                 hoverEnabled: true
                 onClicked: home.showAboutUsDialog()
             }
-            ToolTip.visible: supportMouse.containsMouse
-            ToolTip.delay: 500
-            ToolTip.text: "\u200Fپشتیبانی"
+            ToolTip {
+                visible: supportMouse.containsMouse
+                delay: 500
+                text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
+            }
         }
         Text {
             objectName: "homeTitle"
@@ -133,7 +137,7 @@ Item {
             anchors.leftMargin: 100 + 16
             anchors.verticalCenter: parent.verticalCenter
             text: "\u200FNoravel قرآن کریم"
-            font.family: "MrtPoster"
+            font.family: Theme.titleFamily
             font.pixelSize: 22
             color: Theme.dark
         }

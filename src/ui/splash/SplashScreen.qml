@@ -41,7 +41,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200FNoravel قرآن"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 32
                 color: Theme.dark
             }
@@ -49,7 +49,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Darvelin"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 30
                 color: Theme.dark
             }
@@ -57,6 +57,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200Fنسخه آزمایشی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 16
                 color: Theme.primary
