@@ -9,7 +9,7 @@ namespace appfonts {
 
 namespace {
 constexpr FontAlias kAliases[] = {
-    {"Nabi", "Noto Naskh Arabic", nullptr},
+    {"Nabi", "Noto Naskh Arabic", "Vazirmatn"},
     {"QuranTaha", "Amiri Quran", nullptr},
     {"Vazir", "Vazirmatn", nullptr},
     {"IranSansMobile", "Noto Sans Arabic", "Vazirmatn"},

@@ -11,8 +11,8 @@ namespace appfonts {
 struct FontAlias {
     const char *productName;
     const char *upstreamFamily;
-    // Tried for characters the upstream font lacks (the Persian display and UI fonts have
-    // no Latin letters); may be null.
+    // Tried for characters the upstream font lacks (the Arabic fonts have no Latin letters
+    // and Noto's no brackets, hyphen or equals sign); may be null.
     const char *fallbackFamily;
 };
 
