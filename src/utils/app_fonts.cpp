@@ -10,8 +10,8 @@ namespace appfonts {
 namespace {
 constexpr FontAlias kAliases[] = {
     {"Nabi", "Noto Naskh Arabic", "Vazirmatn"},
-    {"QuranTaha", "Amiri Quran", nullptr},
-    {"Vazir", "Vazirmatn", nullptr},
+    {"QuranTaha", "Noravel Amiri Quran", nullptr},
+    {"Vazir", "Noravel Vazir Quran", nullptr},
     {"IranSansMobile", "Noto Sans Arabic", "Vazirmatn"},
     {"IranSans", "Noto Sans Arabic", "Vazirmatn"},
     {"MrtPoster", "Titr", "Vazirmatn"},
