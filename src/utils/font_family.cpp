@@ -24,3 +24,16 @@ QString getPersianFontFamily(const QString &key)
     // The Quranic font has no glyphs fit for running Persian prose.
     throw FontFamilyError("No Such Persian FontFamily");
 }
+
+FontFamilies resolveFontFamilies(const QString &arabicKey, const QString &persianKey)
+{
+    try {
+        // Two statements: the Arabic key fails first when neither is known.
+        FontFamilies families;
+        families.arabic = getArabicFontFamily(arabicKey);
+        families.persian = getPersianFontFamily(persianKey);
+        return families;
+    } catch (const FontFamilyError &e) {
+        return {{}, {}, QString::fromUtf8(e.what())};
+    }
+}

@@ -14,3 +14,13 @@ public:
 // Font settings keys to the product's family names. Keys are case-sensitive.
 QString getArabicFontFamily(const QString &key);  // throws FontFamilyError
 QString getPersianFontFamily(const QString &key); // throws FontFamilyError
+
+// Both families for a screen's rows, the Arabic key resolved first; on an unknown key both
+// are empty and `error` holds the resolution's message.
+struct FontFamilies {
+    QString arabic;
+    QString persian;
+    QString error;
+    bool operator==(const FontFamilies &) const = default;
+};
+FontFamilies resolveFontFamilies(const QString &arabicKey, const QString &persianKey);

@@ -11,6 +11,7 @@
 #include <QQmlExtensionPlugin>
 #include <QQuickItem>
 #include <QRawFont>
+#include <QTextDocument>
 #include <QTextLayout>
 #include <QtQuickTest>
 
@@ -30,11 +31,16 @@ public:
 
     // The families whose glyphs draw the item's text: its font laid out over its text, as
     // the item itself does, including any fallback for characters the font lacks.
-    // An item without text yet is tried on `sample`.
+    // An item without text yet is tried on `sample`; rich text on the text it shows.
     Q_INVOKABLE QStringList drawnFamilies(QQuickItem *item, const QString &sample) const
     {
         const QFont font = item->property("font").value<QFont>();
-        const QString text = item->property("text").toString();
+        QString text = item->property("text").toString();
+        if (item->property("textFormat").toInt() == Qt::RichText) {
+            QTextDocument document;
+            document.setHtml(text);
+            text = document.toPlainText();
+        }
         QTextLayout layout(text.isEmpty() ? sample : text, font);
         layout.beginLayout();
         while (layout.createLine().isValid()) {

@@ -38,6 +38,7 @@ class Theme : public QObject {
     Q_PROPERTY(QColor separator MEMBER separator CONSTANT)
     Q_PROPERTY(QColor highlight MEMBER highlight CONSTANT)
     Q_PROPERTY(int smallBodySize MEMBER smallBodySize CONSTANT)
+    Q_PROPERTY(int defaultTextSize MEMBER defaultTextSize CONSTANT)
     Q_PROPERTY(int themeAnimationMs MEMBER themeAnimationMs CONSTANT)
 public:
     using QObject::QObject;
@@ -75,5 +76,7 @@ public:
     // A found text's background in search results.
     QColor highlight{0x4B, 0x68, 0x16, 0x55};
     int smallBodySize = 10;
+    // The size of a text whose screen names none.
+    int defaultTextSize = 14;
     int themeAnimationMs = 200;
 };

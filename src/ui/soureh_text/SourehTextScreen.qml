@@ -135,29 +135,12 @@ FocusScope {
         color: Theme.page
         z: 1
 
-        ToolButton {
-            id: backButton
+        BackButton {
             objectName: "backButton"
-            background: Rectangle {
-                radius: width / 2
-                color: Theme.primary
-                opacity: backButton.down ? 0.16 : (backButton.hovered ? 0.07 : 0)
-                FocusRing { control: backButton; radius: width / 2 }
-            }
             anchors.left: parent.left
             anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
-            width: 44
-            height: 44
-            focusPolicy: Qt.StrongFocus
-            icon.source: Assets.back
-            icon.color: Theme.primary
-            icon.width: 26
-            icon.height: 26
-            Accessible.name: "خروج از سوره"
-            ToolTip.visible: hovered || visualFocus
-            ToolTip.delay: 500
-            ToolTip.text: "\u200Fخروج از سوره"
+            tip: "خروج از سوره"
             onClicked: screen.leave()
         }
         Text {

@@ -259,17 +259,11 @@ void SourehTextController::readSettings()
         m_fontSize = settings.fontSize();
         Q_EMIT fontSizeChanged();
     }
-    QString arabic, persian, error;
-    try {
-        arabic = getArabicFontFamily(settings.arabicFont());
-        persian = getPersianFontFamily(settings.persianFont());
-    } catch (const FontFamilyError &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (arabic != m_arabicFamily || persian != m_persianFamily || error != m_fontError) {
-        m_arabicFamily = arabic;
-        m_persianFamily = persian;
-        m_fontError = error;
+    const FontFamilies fonts = resolveFontFamilies(settings.arabicFont(), settings.persianFont());
+    if (fonts.arabic != m_arabicFamily || fonts.persian != m_persianFamily || fonts.error != m_fontError) {
+        m_arabicFamily = fonts.arabic;
+        m_persianFamily = fonts.persian;
+        m_fontError = fonts.error;
         Q_EMIT fontsChanged();
     }
     if (settings.darkMode() != m_darkMode) {

@@ -4,8 +4,8 @@
 #include "gen/product_links.h"
 #include "utils/arabic_number.h"
 #include "utils/font_family.h"
+#include "utils/highlight.h"
 
-#include <QFile>
 #include <QJSEngine>
 
 #include <cmath>
@@ -72,11 +72,8 @@ QString Helpers::getPersianFontFamily(const QString &key)
     }
 }
 
-bool Helpers::resourceExists(const QUrl &url) const
+QString Helpers::highlightedRichText(const QString &text, const QString &highlight,
+                                     const QColor &background) const
 {
-    if (url.scheme() == QLatin1String("qrc"))
-        return QFile::exists(QLatin1Char(':') + url.path());
-    if (url.isLocalFile())
-        return QFile::exists(url.toLocalFile());
-    return false;
+    return highlight::richText(text, highlight, background);
 }

@@ -2,7 +2,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
-#include <QUrl>
+#include <QColor>
 
 // The shared helpers as the views see them: snack bars, links, digits, font keys.
 class Helpers : public QObject {
@@ -35,6 +35,8 @@ public:
     // Unknown keys raise a script error with the resolution's message.
     Q_INVOKABLE QString getArabicFontFamily(const QString &key);
     Q_INVOKABLE QString getPersianFontFamily(const QString &key);
-    // Screens of later parts are reached only when they are part of the build.
-    Q_INVOKABLE bool resourceExists(const QUrl &url) const;
+    // `text` as rich text with its first occurrence of `highlight` on `background`; empty
+    // when there is none (the text is then shown as plain text).
+    Q_INVOKABLE QString highlightedRichText(const QString &text, const QString &highlight,
+                                            const QColor &background) const;
 };

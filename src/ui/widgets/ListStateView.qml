@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// What a list screen shows in place of its list: the activity indicator while loading, a
+// text when the list is ready but empty, the error's message with a retry button, or a font
+// key that cannot be resolved.
+Item {
+    id: root
+    property int status: ScreenStatus.Loading
+    property string errorMessage
+    property string fontError
+    property bool empty: false
+    // Shown for a ready, empty list; nothing when empty.
+    property string emptyText
+    signal retry()
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: parent
+        running: root.status === ScreenStatus.Loading
+        visible: running
+        palette.dark: Theme.primary
+    }
+    Text {
+        objectName: "emptyView"
+        anchors.centerIn: parent
+        visible: root.status === ScreenStatus.Ready && root.empty && root.emptyText.length > 0
+        text: "\u200F" + root.emptyText
+        font.family: Theme.titleFamily
+        font.pixelSize: 24
+        color: Theme.primary
+    }
+    Text {
+        objectName: "fontErrorView"
+        anchors.centerIn: parent
+        visible: root.status === ScreenStatus.Ready && !root.empty && root.fontError.length > 0
+        text: "\u200F" + root.fontError
+        font.family: Theme.titleFamily
+        font.pixelSize: 24
+        color: Theme.primary
+    }
+    Column {
+        objectName: "errorView"
+        anchors.centerIn: parent
+        spacing: 16
+        visible: root.status === ScreenStatus.Error
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u200F" + root.errorMessage
+            font.family: Theme.titleFamily
+            font.pixelSize: 24
+            color: Theme.primary
+        }
+        MediumButton {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 150
+            height: 60
+            title: "\u200Fتلاش مجدد"
+            onTap: root.retry()
+        }
+    }
+}
