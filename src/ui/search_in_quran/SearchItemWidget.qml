@@ -1,0 +1,74 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// One search result: the heading, the ayah's search text with its number, the translation,
+// a divider. The highlight text and the mode are taken when the row is built (or reused for
+// another result): the field's text, trimmed, is highlighted in the line of the mode only.
+// A click (or Enter) opens the reader; press and hold copies the ayah and its translation.
+AbstractButton {
+    id: row
+    required property int index
+    required property string heading
+    required property string searchLine
+    required property string translation
+    required property sourehItemRef item
+    property SearchInQuranController controller
+    property string highlightText
+    property int mode: SearchInQuranController.Quran
+    signal activated()
+
+    function takeHighlight() {
+        if (controller) {
+            highlightText = controller.highlightText
+            mode = controller.mode
+        }
+    }
+    Component.onCompleted: takeHighlight()
+    ListView.onReused: takeHighlight()
+
+    padding: 16
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: heading
+    onClicked: activated()
+    onPressAndHold: AyeActions.copy(item, AyeActions.AyahAndTranslation)
+    Keys.onReturnPressed: activated()
+    Keys.onEnterPressed: activated()
+
+    background: RowBackground {
+        control: row
+        current: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+        dividerColor: Theme.primary
+    }
+    contentItem: Column {
+        spacing: 8
+        Text {
+            objectName: "heading"
+            width: parent.width
+            text: "\u200F" + row.heading
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            font.family: Theme.defaultFamily
+            font.pixelSize: 16
+            color: Theme.primary
+        }
+        HighlightedTextWidget {
+            objectName: "arabicLine"
+            width: parent.width
+            text: row.searchLine
+            highlightText: row.mode === SearchInQuranController.Quran ? row.highlightText : ""
+            font.family: row.controller ? row.controller.arabicFamily : Theme.nabiFamily
+            font.pixelSize: 24
+        }
+        HighlightedTextWidget {
+            objectName: "translationLine"
+            width: parent.width
+            text: row.translation
+            highlightText: row.mode === SearchInQuranController.Tarjome ? row.highlightText : ""
+            font.family: row.controller ? row.controller.persianFamily : Theme.iranSansMobileFamily
+            font.pixelSize: 20
+            color: Theme.primary
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "bloc/bloc.h"
+#include "common/exception.h"
+#include "data/model/soureh_item.h"
+#include "ui/common/bloc/open_clicked_soureh.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+class IQuranRepository;
+
+// The field a search looks in: the ayah's search text or its translation.
+enum class SearchMode { quran, tarjome };
+
+struct SearchInQuranStarted {
+    bool operator==(const SearchInQuranStarted &) const = default;
+};
+// searchText is the field's text trimmed at both ends.
+struct SearchInQuranSubmit {
+    QString searchText;
+    bool operator==(const SearchInQuranSubmit &) const = default;
+};
+struct SearchInTarjomeSubmit {
+    QString searchText;
+    bool operator==(const SearchInTarjomeSubmit &) const = default;
+};
+struct OnSourehItemClick {
+    SourehItemPtr item;
+    bool operator==(const OnSourehItemClick &) const = default;
+};
+using SearchInQuranEvent =
+    std::variant<SearchInQuranStarted, SearchInQuranSubmit, SearchInTarjomeSubmit, OnSourehItemClick>;
+
+struct SearchInQuranLoading {
+    bool operator==(const SearchInQuranLoading &) const = default;
+};
+struct SearchInQuranSuccess {
+    std::vector<SourehItemPtr> items;
+    bool operator==(const SearchInQuranSuccess &) const = default;
+};
+struct SearchInQuranError {
+    AppExceptionPtr exception;
+    bool operator==(const SearchInQuranError &) const = default;
+};
+using SearchInQuranState = std::variant<SearchInQuranLoading, SearchInQuranSuccess, SearchInQuranError,
+                                        OpenClickedSoureh, ErrorInOpeningSoureh>;
+
+// The search screen's logic: every ayah, or the ayahs whose search text (or translation)
+// contains the submitted text exactly, code unit by code unit, in stored order. Every
+// request reads all ayahs from the database again. Requests overlap, but only the latest
+// load or search emits its result: an older, slower one never replaces a newer one's list.
+class SearchInQuranBloc : public Bloc<SearchInQuranEvent, SearchInQuranState> {
+public:
+    explicit SearchInQuranBloc(IQuranRepository &repository);
+
+    static inline const QString loadError = QStringLiteral("خطایی رخ داده است");
+    static inline const QString quranSearchError = QStringLiteral("خطا در جستجو در متن قرآن");
+    static inline const QString tarjomeSearchError = QStringLiteral("خطا در جستجو در متن ترجمه");
+
+protected:
+    QCoro::Task<> onEvent(SearchInQuranEvent event, Emitter emit) override;
+
+private:
+    QCoro::Task<> load(const QString *searchText, SearchMode mode, Emitter emit);
+
+    IQuranRepository &m_repository;
+    std::uint64_t m_latestRequest = 0;
+};
+
+// The ayahs of `all` whose field of `mode` contains searchText (all of them when it is
+// empty), in the order given.
+std::vector<SourehItemPtr> searchAyahs(const std::vector<SourehItemPtr> &all,
+                                       const QString &searchText, SearchMode mode);

@@ -1,0 +1,74 @@
+#include "ui/search_in_quran/search_in_quran_controller.h"
+
+#include "data/repository/quran_repository.h"
+
+SearchInQuranController::SearchInQuranController(QObject *parent)
+    : SearchInQuranController(quranRepository(), parent)
+{
+}
+
+SearchInQuranController::SearchInQuranController(IQuranRepository &repository, QObject *parent)
+    : AyeListController(parent), m_bloc(std::make_shared<SearchInQuranBloc>(repository))
+{
+    m_bloc->subscribe([this](const SearchInQuranState &state) { onState(state); });
+}
+
+SearchInQuranController::~SearchInQuranController()
+{
+    m_bloc->close();
+}
+
+void SearchInQuranController::setSearchText(const QString &text)
+{
+    if (text == m_searchText)
+        return;
+    m_searchText = text;
+    Q_EMIT searchTextChanged();
+}
+
+void SearchInQuranController::setMode(int mode)
+{
+    mode = mode == Quran ? Quran : Tarjome;
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void SearchInQuranController::start()
+{
+    m_bloc->add(SearchInQuranStarted{});
+}
+
+void SearchInQuranController::submit()
+{
+    if (m_mode == Quran)
+        m_bloc->add(SearchInQuranSubmit{highlightText()});
+    else
+        m_bloc->add(SearchInTarjomeSubmit{highlightText()});
+}
+
+void SearchInQuranController::retry()
+{
+    if (m_searchText.isEmpty())
+        start();
+    else
+        submit();
+}
+
+void SearchInQuranController::sendClick(SourehItemPtr item)
+{
+    m_bloc->add(OnSourehItemClick{std::move(item)});
+}
+
+void SearchInQuranController::onState(const SearchInQuranState &state)
+{
+    if (handleOpenStates(state))
+        return;
+    if (std::holds_alternative<SearchInQuranLoading>(state))
+        setStatus(ScreenStatus::Loading);
+    else if (const auto *success = std::get_if<SearchInQuranSuccess>(&state))
+        showList(success->items);
+    else if (const auto *error = std::get_if<SearchInQuranError>(&state))
+        showError(error->exception);
+}

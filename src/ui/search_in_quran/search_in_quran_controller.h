@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ui/common/aye_list_controller.h"
+#include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
+
+#include <memory>
+
+class IQuranRepository;
+
+// The search screen's side in C++: owns its logic object and shows its states. The view
+// writes the field's text and the mode switch into it; Enter submits them. Rows read the
+// highlight (the field's text, trimmed) and the mode when they are built.
+class SearchInQuranController : public AyeListController {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString searchText READ searchText WRITE setSearchText NOTIFY searchTextChanged)
+    // 0: the Quran text, 1: the translation.
+    Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(QString highlightText READ highlightText NOTIFY searchTextChanged)
+public:
+    enum Mode { Quran = 0, Tarjome = 1 };
+    Q_ENUM(Mode)
+
+    explicit SearchInQuranController(QObject *parent = nullptr);
+    // Tests pass their own repository.
+    SearchInQuranController(IQuranRepository &repository, QObject *parent = nullptr);
+    ~SearchInQuranController() override;
+
+    QString searchText() const { return m_searchText; }
+    void setSearchText(const QString &text);
+    int mode() const { return m_mode; }
+    // Only the mode changes: nothing is searched again.
+    void setMode(int mode);
+    QString highlightText() const { return m_searchText.trimmed(); }
+
+    // Lists every ayah.
+    Q_INVOKABLE void start() override;
+    // Enter: searches the field's text, trimmed, in the field of the mode.
+    Q_INVOKABLE void submit();
+    // The error view's retry: every ayah when the field is empty, else as Enter.
+    Q_INVOKABLE void retry();
+
+Q_SIGNALS:
+    void searchTextChanged();
+    void modeChanged();
+
+protected:
+    void sendClick(SourehItemPtr item) override;
+
+private:
+    void onState(const SearchInQuranState &state);
+
+    std::shared_ptr<SearchInQuranBloc> m_bloc;
+    QString m_searchText;
+    int m_mode = Quran;
+};
