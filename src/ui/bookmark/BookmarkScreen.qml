@@ -1,0 +1,70 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// The bookmarked ayahs in Quran order. A row opens the reader above this screen; its button,
+// a swipe to either side or Delete removes the bookmark. The list is read again whenever the
+// screen is shown again (a bookmark removed in the reader is gone), keeping its place.
+FocusScope {
+    id: screen
+    objectName: "bookmarkScreen"
+    readonly property alias controller: controller
+    readonly property alias list: list
+    focus: true
+
+    ReaderOpener {
+        id: opener
+        view: screen.StackView.view
+    }
+
+    BookmarkController {
+        id: controller
+        onOpenSoureh: (soureh, ayeNumber) => opener.open(soureh, ayeNumber)
+    }
+
+    // Shown again after the screen above it was closed: the store may have changed.
+    property bool shownBefore: false
+    StackView.onActivated: {
+        if (shownBefore)
+            reload()
+        shownBefore = true
+    }
+    function reload() {
+        const y = list.contentY
+        controller.start()
+        list.contentY = Math.max(list.originY, Math.min(y, list.originY + list.contentHeight - list.height))
+    }
+
+    ListStateView {
+        anchors.fill: parent
+        status: controller.status
+        errorMessage: controller.errorMessage
+        fontError: controller.fontError
+        empty: list.count === 0
+        emptyText: "آیه ای نشان نشده است"
+        onRetry: controller.start()
+    }
+
+    ListView {
+        id: list
+        objectName: "bookmarkList"
+        anchors.fill: parent
+        clip: true
+        focus: true
+        model: controller.model
+        visible: controller.status === ScreenStatus.Ready && controller.fontError.length === 0
+        reuseItems: true
+        keyNavigationEnabled: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+
+        delegate: BookmarkItemWidget {
+            width: ListView.view.width
+            arabicFamily: controller.arabicFamily
+            persianFamily: controller.persianFamily
+            onActivated: controller.open(index)
+            onDeleteRequested: controller.remove(index)
+        }
+    }
+}
