@@ -1,0 +1,181 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// The reciter, the Arabic font and the translation font, each option drawn in its own
+// font. Choices stay on this screen until they are saved; a successful save closes it. The
+// close control and Escape leave without saving, also when no settings could be loaded.
+FocusScope {
+    id: screen
+    objectName: "settingScreen"
+    readonly property alias controller: controller
+    focus: true
+
+    SettingController {
+        id: controller
+        onCloseRequested: screen.close()
+    }
+
+    function close() {
+        const view = screen.StackView.view
+        if (view && view.currentItem === screen && !view.busy)
+            view.pop()
+    }
+
+    Keys.onEscapePressed: screen.close()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.page
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "settingScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.implicitHeight
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        ScrollBar.vertical: ScrollBar {}
+
+        Column {
+            id: column
+            width: Math.min(440, scroll.width - 32)
+            x: (scroll.width - width) / 2
+            topPadding: 24
+            bottomPadding: 24
+            spacing: 8
+
+            Item {
+                objectName: "title"
+                width: parent.width
+                height: 96
+                AssetImage {
+                    anchors.centerIn: parent
+                    source: Assets.borderSign
+                    width: 320
+                    height: width * aspect
+                }
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u200Fتنظیمات"
+                    font.family: Theme.titleFamily
+                    font.pixelSize: 24
+                    color: "black"
+                }
+            }
+
+            SettingHeader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: "\u200Fنام قاری"
+            }
+            MyRadioButton {
+                objectName: "qari_torvani"
+                width: parent.width
+                value: "torvani"
+                groupValue: controller.qari
+                onChanged: value => controller.qari = value
+                Row {
+                    spacing: 12
+                    layoutDirection: Qt.RightToLeft
+                    Image {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 56
+                        height: 56
+                        source: Assets.torvani
+                        sourceSize.width: 112
+                        sourceSize.height: 112
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u200Fاستاد Torvani"
+                        font.family: Theme.defaultFamily
+                        font.pixelSize: 18
+                        font.bold: true
+                        color: "black"
+                    }
+                }
+            }
+
+            SettingHeader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: "\u200Fفونت عربی"
+            }
+            Repeater {
+                model: [
+                    { value: "nabi", family: Theme.nabiFamily, size: 18 },
+                    { value: "quranTaha", family: Theme.quranTahaFamily, size: Theme.defaultTextSize },
+                    { value: "vazir", family: Theme.vazirFamily, size: 18 },
+                    { value: "iransans", family: Theme.iranSansMobileFamily, size: 18 }
+                ]
+                SampleRow {
+                    sample: "بِسْمِ ٱللَّٰهِ ٱلرَّحْمٰنِ ٱلرَّحِيمِ"
+                    objectName: "arabicFont_" + modelData.value
+                    groupValue: controller.arabicFont
+                    onChanged: value => controller.arabicFont = value
+                }
+            }
+
+            SettingHeader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: "\u200Fفونت ترجمه"
+            }
+            Repeater {
+                model: [
+                    { value: "nabi", family: Theme.nabiFamily, size: 18 },
+                    { value: "vazir", family: Theme.vazirFamily, size: 18 },
+                    { value: "iransans", family: Theme.iranSansMobileFamily, size: 18 }
+                ]
+                SampleRow {
+                    sample: "به نام خدای بزرگوار مهربان"
+                    objectName: "persianFont_" + modelData.value
+                    groupValue: controller.persianFont
+                    onChanged: value => controller.persianFont = value
+                }
+            }
+
+            Item { width: 1; height: 16 }
+            MediumButton {
+                objectName: "saveButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 220
+                height: 65
+                title: "\u200Fذخیره تنظیمات"
+                enabled: !controller.saving
+                onTap: controller.save()
+            }
+            AssetImage {
+                anchors.horizontalCenter: parent.horizontalCenter
+                source: Assets.borderSign
+                width: 320
+                height: width * aspect
+            }
+        }
+    }
+
+    BackButton {
+        objectName: "closeButton"
+        anchors.left: parent.left
+        anchors.top: parent.top
+        anchors.margins: 12
+        tip: "بستن"
+        onClicked: screen.close()
+    }
+
+    // One font option: the mark, and the sample drawn in the option's font.
+    component SampleRow: MyRadioButton {
+        id: sampleRow
+        required property var modelData
+        property string sample
+        width: parent ? parent.width : 0
+        value: modelData.value
+        Text {
+            text: "\u200F" + sampleRow.sample
+            font.family: sampleRow.modelData.family
+            font.pixelSize: sampleRow.modelData.size
+            color: "black"
+        }
+    }
+}

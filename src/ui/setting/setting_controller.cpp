@@ -1,0 +1,83 @@
+#include "ui/setting/setting_controller.h"
+
+#include "common/detached.h"
+#include "common/helper_methods.h"
+#include "data/repository/setting_repository.h"
+
+#include <QPointer>
+
+namespace {
+
+QCoro::Task<> saveCopy(SettingInfoPtr info, QPointer<SettingController> controller,
+                       std::function<void(bool)> done)
+{
+    const bool ok = co_await settingRepository().saveSetting(std::move(info));
+    showSnackBar(ok ? SettingController::savedMessage : SettingController::saveFailedMessage);
+    if (controller)
+        done(ok);
+}
+
+} // namespace
+
+SettingController::SettingController(QObject *parent) : QObject(parent)
+{
+    if (const SettingInfoPtr current = settingChangeNotifier().value())
+        m_info = std::make_shared<SettingInfo>(*current);
+}
+
+QString SettingController::qari() const
+{
+    return m_info ? m_info->qari : settingdefaults::qari;
+}
+
+QString SettingController::arabicFont() const
+{
+    return m_info ? m_info->arabicFont : settingdefaults::arabicFont;
+}
+
+QString SettingController::persianFont() const
+{
+    return m_info ? m_info->persianFont : settingdefaults::persianFont;
+}
+
+void SettingController::setQari(const QString &value)
+{
+    set(&SettingInfo::qari, value);
+}
+
+void SettingController::setArabicFont(const QString &value)
+{
+    set(&SettingInfo::arabicFont, value);
+}
+
+void SettingController::setPersianFont(const QString &value)
+{
+    set(&SettingInfo::persianFont, value);
+}
+
+void SettingController::set(QString SettingInfo::*field, const QString &value)
+{
+    if (!m_info || (*m_info).*field == value)
+        return;
+    (*m_info).*field = value;
+    Q_EMIT choiceChanged();
+}
+
+void SettingController::save()
+{
+    if (!m_info || m_saving)
+        return;
+    m_saving = true;
+    Q_EMIT savingChanged();
+    // The store is handed a copy of its own: later choices on this screen never reach it.
+    const std::function<void(bool)> done = [this](bool ok) { saved(ok); };
+    runDetached(saveCopy(std::make_shared<SettingInfo>(*m_info), this, done), "saving the settings");
+}
+
+void SettingController::saved(bool ok)
+{
+    m_saving = false;
+    Q_EMIT savingChanged();
+    if (ok)
+        Q_EMIT closeRequested();
+}

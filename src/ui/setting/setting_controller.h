@@ -1,0 +1,50 @@
+#pragma once
+
+#include "data/model/setting.h"
+
+#include <QObject>
+#include <QQmlEngine>
+
+// The settings screen's side in C++. It edits a private copy of the settings record taken
+// when it is created: choices that are not saved are seen nowhere else. Without a record
+// (none could be loaded) the choices show the defaults and neither choosing nor saving does
+// anything.
+class SettingController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool hasSettings READ hasSettings CONSTANT)
+    Q_PROPERTY(QString qari READ qari WRITE setQari NOTIFY choiceChanged)
+    Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY choiceChanged)
+    Q_PROPERTY(QString persianFont READ persianFont WRITE setPersianFont NOTIFY choiceChanged)
+    Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+public:
+    static inline const QString savedMessage = QStringLiteral("باموفقیت ذخیره شد");
+    static inline const QString saveFailedMessage = QStringLiteral("خطا در ذخیره تنظیمات!");
+
+    explicit SettingController(QObject *parent = nullptr);
+
+    bool hasSettings() const { return m_info != nullptr; }
+    QString qari() const;
+    QString arabicFont() const;
+    QString persianFont() const;
+    void setQari(const QString &value);
+    void setArabicFont(const QString &value);
+    void setPersianFont(const QString &value);
+    bool saving() const { return m_saving; }
+
+    // Writes the three texts of the copy; the snack bar says how it went. Closes the screen
+    // (closeRequested) only when the file was written.
+    Q_INVOKABLE void save();
+
+Q_SIGNALS:
+    void choiceChanged();
+    void savingChanged();
+    void closeRequested();
+
+private:
+    void set(QString SettingInfo::*field, const QString &value);
+    void saved(bool ok);
+
+    SettingInfoPtr m_info;
+    bool m_saving = false;
+};
