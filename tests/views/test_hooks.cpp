@@ -3,6 +3,7 @@
 #include "audio_test_server.h"
 #include "common/helper_methods.h"
 #include "data/bookmark_manager.h"
+#include "data/model/soureh_item_adapter.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
@@ -10,6 +11,8 @@
 #include "support/test_support.h"
 
 #include <QClipboard>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QGuiApplication>
 
 TestHooks::TestHooks(QObject *parent) : QObject(parent)
@@ -90,4 +93,65 @@ void TestHooks::holdAudioDownloads()
 QString TestHooks::currentSnackBar() const
 {
     return SnackBarQueue::instance().showing() ? SnackBarQueue::instance().current() : QString();
+}
+
+namespace {
+
+SourehItemPtr ayah(int chapter, int verse)
+{
+    const SourehPtr soureh = testsupport::await(quranRepository().getSourehById(chapter));
+    return testsupport::await(quranRepository().getSourehItems(soureh)).at(std::size_t(verse - 1));
+}
+
+} // namespace
+
+void TestHooks::bookmark(int chapter, int verse, bool stamped)
+{
+    const SourehItemPtr item = ayah(chapter, verse);
+    if (stamped) {
+        testsupport::await(bookmarkManager().bookmark(item));
+        return;
+    }
+    item->time.reset();
+    bookmarkManager().box()->put(savedaye::keyOf(*item), SourehItemAdapter::toValue(item));
+}
+
+QStringList TestHooks::bookmarks() const
+{
+    QStringList out;
+    for (const auto &item : bookmarkManager().bookmarks())
+        out << QStringLiteral("%1:%2").arg(item->chapter).arg(item->verse);
+    return out;
+}
+
+void TestHooks::addRecent(int chapter, int verse)
+{
+    testsupport::await(recentAyeManager().addToRecent(ayah(chapter, verse)));
+}
+
+void TestHooks::clearRecents()
+{
+    testsupport::await(recentAyeManager().clearAll());
+}
+
+void TestHooks::saveFontSettings(const QString &qari, const QString &arabicFont, const QString &persianFont)
+{
+    auto info = std::make_shared<SettingInfo>(*settingChangeNotifier().value());
+    info->qari = qari;
+    info->arabicFont = arabicFont;
+    info->persianFont = persianFont;
+    testsupport::await(settingRepository().saveSetting(info));
+    testsupport::await(settingRepository().loadSetting());
+}
+
+QString TestHooks::preferenceFileText() const
+{
+    return QString::fromUtf8(testsupport::readFile(PreferenceStore::instance().filePath()));
+}
+
+QString TestHooks::storedPreference(const QString &key) const
+{
+    const QJsonObject file = QJsonDocument::fromJson(preferenceFileText().toUtf8()).object();
+    const QJsonValue value = file.value(QLatin1String(PreferenceStore::keyPrefix) + key);
+    return value.isString() ? value.toString() : QString();
 }

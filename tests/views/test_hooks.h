@@ -30,6 +30,18 @@ public:
     Q_INVOKABLE int recentCount() const;
     Q_INVOKABLE bool isBookmarked(int chapter, int verse) const;
     Q_INVOKABLE void clearBookmarks();
+    // Stores the ayah as a bookmark, stamped as the program stamps it or without a stamp.
+    Q_INVOKABLE void bookmark(int chapter, int verse, bool stamped = true);
+    // "chapter:verse" of every bookmark, in the store's order.
+    Q_INVOKABLE QStringList bookmarks() const;
+    Q_INVOKABLE void addRecent(int chapter, int verse);
+    Q_INVOKABLE void clearRecents();
+    // The three texts of the settings, saved as the settings screen saves them.
+    Q_INVOKABLE void saveFontSettings(const QString &qari, const QString &arabicFont,
+                                      const QString &persianFont);
+    // The preference file as it is on disk, and one of the program's entries in it as JSON.
+    Q_INVOKABLE QString preferenceFileText() const;
+    Q_INVOKABLE QString storedPreference(const QString &key) const;
     // Audio downloads go to a loopback server that holds every answer back.
     Q_INVOKABLE void holdAudioDownloads();
     Q_INVOKABLE QString currentSnackBar() const;

@@ -13,6 +13,14 @@ Item {
         id: homeComponent
         HomeScreen { anchors.fill: parent }
     }
+    Component {
+        id: topComponent
+        StackView {
+            anchors.fill: parent
+            focus: true
+            initialItem: HomeScreen {}
+        }
+    }
 
     TestCase {
         name: "HomeScreen"
@@ -102,6 +110,69 @@ Item {
             dialog.closed.connect(() => closed.push(true))
             mouseClick(scene, 10, scene.height - 10)
             tryVerify(() => closed.length === 1)
+        }
+
+        function test_everyMenuEntryOpensAFreshScreen_data() {
+            return [
+                { tag: "surah list", key: "sourehList", screen: "sourehListScreen" },
+                { tag: "recents", key: "recents", screen: "recentAyeScreen" },
+                { tag: "search", key: "search", screen: "searchInQuranScreen" },
+                { tag: "bookmarks", key: "bookmarks", screen: "bookmarkScreen" }
+            ]
+        }
+        function test_everyMenuEntryOpensAFreshScreen(data) {
+            const home = makeHome()
+            const content = findChild(home, "contentNavigator")
+            tryCompare(content, "depth", 2, 3000)
+            const button = findChild(home, "menu_" + data.key)
+            verify(button.enabled)
+            compare(button.opacity, 1)
+            for (let i = 0; i < 2; ++i) {
+                const before = content.currentItem
+                mouseClick(button)
+                tryVerify(() => !content.busy)
+                compare(content.depth, 2)
+                compare(content.currentItem.objectName, data.screen)
+                verify(content.currentItem !== before, "a fresh screen")
+            }
+        }
+
+        function test_ctrlFOpensTheSearchWithItsFieldFocused() {
+            const top = createTemporaryObject(topComponent, scene)
+            top.forceActiveFocus()
+            const home = top.currentItem
+            const content = findChild(home, "contentNavigator")
+            tryCompare(content, "depth", 2, 3000)
+            tryVerify(() => !content.busy)
+            keySequence(StandardKey.Find)
+            tryVerify(() => content.currentItem.objectName === "searchInQuranScreen")
+            const search = content.currentItem
+            verify(search.field.activeFocus)
+            keyClick("ا")
+            compare(search.field.text, "ا")
+            // Again: the same screen, its text selected for typing over.
+            tryVerify(() => !content.busy)
+            keySequence(StandardKey.Find)
+            compare(content.currentItem, search)
+            verify(search.field.activeFocus)
+            compare(search.field.selectedText, "ا")
+        }
+
+        function test_settingsOpenOverTheWholeWindowAndCloseBackToHome() {
+            const top = createTemporaryObject(topComponent, scene)
+            const home = top.currentItem
+            waitForRendering(home)
+            mouseClick(findChild(home, "settingsButton"))
+            tryVerify(() => top.depth === 2 && !top.busy, 5000)
+            const settings = top.currentItem
+            compare(settings.objectName, "settingScreen")
+            compare(settings.width, scene.width)
+            verify(settings.activeFocus)
+            keySequence(StandardKey.Find)
+            compare(top.currentItem, settings, "the home screen's keys wait under the settings")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => top.depth === 1 && !top.busy, 5000)
+            compare(top.currentItem, home)
         }
     }
 }

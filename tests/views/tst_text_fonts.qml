@@ -20,6 +20,17 @@ Item {
         HomeScreen { anchors.fill: parent }
     }
     Component {
+        id: screensComponent
+        StackView {
+            anchors.fill: parent
+            initialItem: Item {}
+        }
+    }
+    Component { id: searchComponent; SearchInQuran {} }
+    Component { id: bookmarksComponent; BookmarkScreen {} }
+    Component { id: recentsComponent; RecentAyeScreen {} }
+    Component { id: settingsComponent; SettingScreen {} }
+    Component {
         id: controlsComponent
         Column {
             MediumButton { width: 300; height: 70; title: "\u200Fفهرست سوره ها" }
@@ -106,6 +117,40 @@ Item {
             named["\u200Fانتخاب قاری"] = Theme.defaultFamily
             named[""] = Theme.defaultFamily // the snack bar before its first message
             compare(checkTexts(controls, named), 6)
+        }
+
+        // The screens of finding and keeping ayahs, with rows in them (and a highlight).
+        function test_findingScreens() {
+            TestHooks.bookmark(2, 255)
+            TestHooks.addRecent(2, 255)
+            const stack = createTemporaryObject(screensComponent, scene)
+            const search = stack.push(searchComponent, {}, StackView.Immediate)
+            tryCompare(search.controller, "status", ScreenStatus.Ready, 15000)
+            search.field.text = "الله"
+            search.controller.submit()
+            tryVerify(() => search.controller.status === ScreenStatus.Ready && findChild(search, "resultList").itemAtIndex(0) !== null, 15000)
+            waitForRendering(search)
+            const named = {}
+            named["\u200Fجستجو در قرآن"] = Theme.defaultFamily
+            named["\u200Fسوره الفاتحه - آیه ١"] = Theme.defaultFamily
+            verify(checkTexts(search, named) >= 10)
+
+            for (const component of [bookmarksComponent, recentsComponent]) {
+                const screen = stack.push(component, {}, StackView.Immediate)
+                tryCompare(screen.controller, "status", ScreenStatus.Ready, 10000)
+                waitForRendering(screen)
+                const rowTexts = {}
+                rowTexts["\u200Fسوره البقره - آیه ٢٥٥"] = Theme.defaultFamily
+                verify(checkTexts(screen, rowTexts) >= 4)
+            }
+            const settings = stack.push(settingsComponent, {}, StackView.Immediate)
+            waitForRendering(settings)
+            const settingTexts = {}
+            settingTexts["\u200Fتنظیمات"] = Theme.titleFamily
+            settingTexts["\u200Fاستاد Torvani"] = Theme.defaultFamily
+            verify(checkTexts(settings, settingTexts) >= 12)
+            TestHooks.clearBookmarks()
+            TestHooks.clearRecents()
         }
     }
 }

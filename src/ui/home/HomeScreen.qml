@@ -12,31 +12,53 @@ Item {
     property bool fullScreenFlag: false
     property bool toolPanelFlag: true
 
-    // Screens of the content area and of the top-level navigator, by declared component. An
-    // entry whose screen is not built yet stays in the menu, dimmed and without action.
+    // Screens of the content area and of the top-level navigator, by declared component.
     Component { id: sourehListPage; SourehListScreen {} }
+    Component { id: recentsPage; RecentAyeScreen {} }
+    Component { id: searchPage; SearchInQuran {} }
+    Component { id: bookmarksPage; BookmarkScreen {} }
+    Component { id: settingsPage; SettingScreen {} }
     readonly property var screens: ({
         "sourehList": sourehListPage,
-        "recents": null,
-        "search": null,
-        "bookmarks": null,
-        "settings": null
+        "recents": recentsPage,
+        "search": searchPage,
+        "bookmarks": bookmarksPage
     })
-    function hasScreen(key) { return screens[key] !== null && screens[key] !== undefined }
 
     // Back to the (empty) base page, then the chosen screen, fresh, with the keyboard focus.
-    function openInContent(key) {
-        if (!hasScreen(key))
-            return
+    function openInContent(key: string): Item {
         contentNavigator.pop(null, StackView.Immediate)
-        contentNavigator.push(screens[key])
+        const page = contentNavigator.push(screens[key])
         contentNavigator.forceActiveFocus()
+        return page
     }
 
-    function openSettings() {
-        if (hasScreen("settings"))
-            home.StackView.view.push(screens["settings"])
+    // Ctrl+F: the search field, with its text selected; a fresh search screen unless one is
+    // shown already.
+    function openSearch(): Item {
+        let search = contentNavigator.currentItem as SearchInQuran
+        if (!search)
+            search = openInContent("search") as SearchInQuran
+        search.field.forceActiveFocus()
+        search.field.selectAll()
+        return search
     }
+    Shortcut {
+        sequence: StandardKey.Find
+        enabled: home.StackView.status === StackView.Active
+        onActivated: home.openSearch()
+    }
+
+    // Over the whole window, on the top-level navigator.
+    function openSettings(): Item {
+        const view = home.StackView.view
+        if (!view || view.busy)
+            return null
+        const page = view.push(settingsPage)
+        page.forceActiveFocus()
+        return page
+    }
+    StackView.onActivated: contentNavigator.forceActiveFocus()
 
     function showAboutUsDialog() { return openAbout(false) }
     function showAboutBookDialog() { return openAbout(true) }
@@ -287,8 +309,6 @@ Item {
                             width: panelColumn.width
                             height: 70
                             title: "\u200F" + modelData.title
-                            enabled: home.hasScreen(modelData.key)
-                            opacity: enabled ? 1 : 0.45
                             onTap: home.openInContent(modelData.key)
                         }
                     }
@@ -316,8 +336,6 @@ Item {
                             objectName: "settingsButton"
                             title: "\u200Fتنظیمات"
                             image: Assets.setting
-                            enabled: home.hasScreen("settings")
-                            opacity: enabled ? 1 : 0.45
                             onTap: home.openSettings()
                         }
                         SmallButton {

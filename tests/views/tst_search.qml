@@ -1,0 +1,212 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Noravel
+import NoravelTest
+
+Item {
+    id: scene
+    width: 1000
+    height: 720
+
+    Component {
+        id: stackComponent
+        StackView {
+            anchors.fill: parent
+            focus: true
+            initialItem: SearchInQuran {}
+        }
+    }
+
+    TestCase {
+        name: "SearchInQuran"
+        when: windowShown
+
+        function makeSearch() {
+            const stack = createTemporaryObject(stackComponent, scene)
+            stack.forceActiveFocus()
+            const screen = stack.currentItem
+            const list = findChild(screen, "resultList")
+            tryCompare(screen.controller, "status", ScreenStatus.Ready, 15000)
+            tryVerify(() => list.itemAtIndex(0) !== null)
+            return { stack: stack, screen: screen, list: list, field: screen.field }
+        }
+        function search(s, text, mode) {
+            if (mode !== undefined)
+                mouseClick(findChild(s.screen, "modeSegment" + mode))
+            s.field.forceActiveFocus()
+            s.field.text = text
+            keyClick(Qt.Key_Return)
+            tryVerify(() => s.screen.controller.status === ScreenStatus.Ready && s.list.itemAtIndex(0) !== null, 15000)
+        }
+        function lines(row) {
+            return { arabic: findChild(row, "arabicLine"), translation: findChild(row, "translationLine") }
+        }
+        // The text drawn before the highlighted stretch, and the stretch, read from the rich text.
+        function stretch(line) {
+            const rich = findChild(line, "richText").text
+            const open = rich.indexOf("<span style=\"background-color:")
+            const start = rich.indexOf(">", open) + 1
+            return { before: rich.substring(0, open), found: rich.substring(start, rich.indexOf("</span>", start)),
+                     spans: rich.split("background-color").length - 1 }
+        }
+
+        function test_opensWithEveryAyahAndNothingHighlighted() {
+            const s = makeSearch()
+            compare(s.list.count, 6236)
+            verify(s.field.activeFocus, "the field takes the keyboard at once")
+            const first = lines(s.list.itemAtIndex(0))
+            verify(!first.arabic.highlighted && !first.translation.highlighted)
+            compare(findChild(s.list.itemAtIndex(0), "heading").text, "\u200Fسوره الفاتحه - آیه ١")
+            compare(first.arabic.text, "بسم الله الرحمن الرحیم(١)")
+            verify(s.list.itemAtIndex(200) === null, "rows out of view are not built")
+        }
+
+        function test_onlyTheFirstOccurrenceInTheModesLineIsHighlighted() {
+            const s = makeSearch()
+            search(s, "  الله ")
+            const count = s.list.count
+            verify(count > 1000 && count < 6236)
+            let twice = 0
+            for (let i = 0; i < 12; ++i) {
+                s.list.positionViewAtIndex(i, ListView.Contain)
+                const l = lines(s.list.itemAtIndex(i))
+                verify(l.arabic.highlighted, "row " + i)
+                verify(!l.translation.highlighted, "the translation is not the mode's line")
+                const h = stretch(l.arabic)
+                compare(h.found, "الله")
+                compare(h.spans, 1)
+                verify(h.before.indexOf("الله") < 0, "the first occurrence")
+                if (l.arabic.text.split("الله").length > 2)
+                    ++twice
+            }
+            verify(twice > 0, "some of these rows hold the word twice")
+            // Markup is never read from the text: the plain text is the text itself.
+            compare(findChild(lines(s.list.itemAtIndex(0)).arabic, "richText").textFormat, Text.RichText)
+        }
+
+        function test_switchingTheModeDoesNotSearchAndEnterSearchesTheOtherField() {
+            const s = makeSearch()
+            search(s, "موسی", 1)
+            const count = s.list.count
+            let row = lines(s.list.itemAtIndex(0))
+            verify(row.translation.highlighted && !row.arabic.highlighted)
+            compare(stretch(row.translation).found, "موسی")
+
+            let statusChanges = 0
+            const counter = () => ++statusChanges
+            s.screen.controller.statusChanged.connect(counter)
+            mouseClick(findChild(s.screen, "modeSegment0"))
+            compare(s.screen.controller.mode, SearchInQuranController.Quran)
+            wait(100)
+            s.screen.controller.statusChanged.disconnect(counter)
+            compare(statusChanges, 0, "no search")
+            compare(s.list.count, count)
+            verify(lines(s.list.itemAtIndex(0)).translation.highlighted, "built rows stay as they are")
+
+            search(s, "موسی")
+            verify(s.list.count !== count)
+            row = lines(s.list.itemAtIndex(0))
+            verify(row.arabic.highlighted && !row.translation.highlighted)
+        }
+
+        function test_nothingFoundShowsTheFieldAboveAnEmptyList() {
+            const s = makeSearch()
+            search(s, "qqq")
+            compare(s.list.count, 0)
+            verify(s.list.visible && s.field.visible && findChild(s.screen, "modeSwitch").visible)
+            verify(!findChild(s.screen, "errorView").visible)
+        }
+
+        function test_theFieldKeepsItsTextAndFocusWhileASearchRuns() {
+            const s = makeSearch()
+            s.field.text = "الله"
+            keyClick(Qt.Key_Return)
+            compare(s.screen.controller.status, ScreenStatus.Loading)
+            verify(s.field.visible && s.field.activeFocus)
+            verify(findChild(s.screen, "modeSwitch").visible)
+            verify(findChild(s.screen, "loadingIndicator").visible)
+            keyClick("ب")
+            compare(s.field.text, "اللهب")
+            tryCompare(s.screen.controller, "status", ScreenStatus.Ready, 15000)
+            verify(s.field.activeFocus)
+        }
+
+        function test_keyboardMovesBetweenFieldAndResultsAndEnterOpens() {
+            const s = makeSearch()
+            search(s, "الله")
+            keyClick(Qt.Key_Down)
+            verify(s.list.activeFocus)
+            compare(s.list.currentIndex, 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            compare(s.list.currentIndex, 2)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up)
+            verify(s.field.activeFocus, "Up on the first result goes back to the field")
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            const expected = s.list.currentItem.item
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 2, 5000)
+            compare(s.stack.currentItem.soureh.id, expected.chapter)
+            compare(s.stack.currentItem.initialAyeNumber, expected.verse)
+        }
+
+        function test_aClickOpensTheReaderAtTheAyahAndBackKeepsTheScreen() {
+            const s = makeSearch()
+            s.field.text = "  "
+            // 3:20 is row 7 + 286 + 19 of every ayah.
+            const row = 7 + 286 + 19
+            s.list.positionViewAtIndex(row, ListView.Beginning)
+            tryVerify(() => s.list.itemAtIndex(row) !== null)
+            const y = s.list.contentY
+            const recents = TestHooks.recentCount()
+            // A double click opens one reader.
+            mouseDoubleClickSequence(s.list.itemAtIndex(row))
+            tryCompare(s.stack, "depth", 2, 5000)
+            wait(300)
+            compare(s.stack.depth, 2)
+            const reader = s.stack.currentItem
+            compare(reader.soureh.id, 3)
+            compare(reader.initialAyeNumber, 20)
+            tryCompare(reader.controller, "currentVerse", 20, 10000)
+            tryVerify(() => !s.stack.busy)
+            s.stack.pop()
+            tryCompare(s.stack, "depth", 1)
+            tryVerify(() => !s.stack.busy)
+            compare(TestHooks.recentCount(), recents + 1, "one reader was left")
+            compare(s.field.text, "  ")
+            compare(s.list.count, 6236)
+            compare(s.list.contentY, y)
+        }
+
+        function test_longPressCopiesTheAyahAndItsTranslation() {
+            const s = makeSearch()
+            TestHooks.setClipboardText("")
+            const row = s.list.itemAtIndex(0)
+            mousePress(row)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+            mouseRelease(row)
+            const copied = TestHooks.clipboardText().split("\n")
+            compare(copied.length, 2)
+            compare(copied[1], row.translation + "(١)")
+            verify(copied[0].endsWith("(١)") && copied[0] !== row.searchLine, "the Arabic text, not the search text")
+            tryVerify(() => TestHooks.snackBarsSeen().indexOf("متن آیه و ترجمه باموفقیت کپی شد") >= 0, 5000)
+            compare(s.stack.depth, 1, "a long press opens nothing")
+        }
+
+        function test_segmentsNeverGetNarrowerThanTheirText() {
+            const s = makeSearch()
+            const segment = findChild(s.screen, "modeSegment1")
+            compare(segment.width, Math.max(150, scene.Window.width / 2 - 183))
+            const window = scene.Window.window
+            const width = window.width
+            window.width = 500
+            tryCompare(segment, "width", 150)
+            verify(segment.implicitContentWidth <= segment.width)
+            window.width = width
+        }
+    }
+}

@@ -1,0 +1,113 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Noravel
+import NoravelTest
+
+Item {
+    id: scene
+    width: 1000
+    height: 720
+
+    Component {
+        id: stackComponent
+        StackView {
+            anchors.fill: parent
+            initialItem: Item { objectName: "home" }
+        }
+    }
+    Component {
+        id: settingsComponent
+        SettingScreen {}
+    }
+
+    TestCase {
+        name: "SettingScreen"
+        when: windowShown
+
+        function cleanup() {
+            TestHooks.saveFontSettings("torvani", "nabi", "iransans")
+        }
+
+        function openSettings() {
+            const stack = createTemporaryObject(stackComponent, scene)
+            const screen = stack.push(settingsComponent)
+            tryVerify(() => !stack.busy)
+            screen.forceActiveFocus()
+            return { stack: stack, screen: screen }
+        }
+        function row(screen, name) {
+            const found = findChild(screen, name)
+            verify(found, name)
+            return found
+        }
+        function selected(screen) {
+            const names = ["qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
+                           "persianFont_nabi", "persianFont_vazir", "persianFont_iransans"]
+            return names.filter(n => row(screen, n).selected)
+        }
+
+        function test_storedChoicesAreShownSelected() {
+            TestHooks.saveFontSettings("torvani", "quranTaha", "vazir")
+            const s = openSettings()
+            compare(selected(s.screen), ["qari_torvani", "arabicFont_quranTaha", "persianFont_vazir"])
+        }
+
+        function test_savingAnArabicFontWritesItAndCloses() {
+            const s = openSettings()
+            const file = TestHooks.preferenceFileText()
+            mouseClick(findChild(row(s.screen, "arabicFont_iransans"), "radioMark"))
+            compare(selected(s.screen), ["qari_torvani", "arabicFont_iransans", "persianFont_iransans"])
+            compare(TestHooks.preferenceFileText(), file, "nothing is written before the save")
+            compare(SettingChangeNotifier.arabicFont, "nabi")
+            TestHooks.forgetSnackBars()
+            const save = row(s.screen, "saveButton")
+            compare(save.width, 220)
+            compare(save.height, 65)
+            mouseClick(save)
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(TestHooks.storedPreference("arabicFont"), "iransans")
+            tryCompare(SettingChangeNotifier, "arabicFont", "iransans")
+            tryVerify(() => TestHooks.snackBarsSeen().indexOf("باموفقیت ذخیره شد") >= 0, 5000)
+        }
+
+        function test_leavingWithoutSavingChangesNothing_data() {
+            return [ { tag: "Escape", key: true }, { tag: "close control", key: false } ]
+        }
+        function test_leavingWithoutSavingChangesNothing(data) {
+            const file = TestHooks.preferenceFileText()
+            const s = openSettings()
+            mouseClick(findChild(row(s.screen, "arabicFont_vazir"), "radioMark"))
+            mouseClick(findChild(row(s.screen, "persianFont_nabi"), "radioMark"))
+            compare(selected(s.screen), ["qari_torvani", "arabicFont_vazir", "persianFont_nabi"])
+            if (data.key)
+                keyClick(Qt.Key_Escape)
+            else
+                mouseClick(row(s.screen, "closeButton"))
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(SettingChangeNotifier.arabicFont, "nabi")
+            compare(SettingChangeNotifier.persianFont, "iransans")
+            compare(TestHooks.preferenceFileText(), file)
+            // A new screen starts from the stored choices again.
+            const again = openSettings()
+            compare(selected(again.screen), ["qari_torvani", "arabicFont_nabi", "persianFont_iransans"])
+        }
+
+        function test_eachSampleIsDrawnInItsOwnFont() {
+            const s = openSettings()
+            const expected = {
+                "arabicFont_nabi": ["Nabi", 18], "arabicFont_quranTaha": ["QuranTaha", Theme.defaultTextSize],
+                "arabicFont_vazir": ["Vazir", 18], "arabicFont_iransans": ["IranSansMobile", 18],
+                "persianFont_nabi": ["Nabi", 18], "persianFont_vazir": ["Vazir", 18],
+                "persianFont_iransans": ["IranSansMobile", 18]
+            }
+            for (const name in expected) {
+                const texts = FontCheck.textItems(row(s.screen, name))
+                compare(texts.length, 1, name)
+                compare(texts[0].font.family, expected[name][0], name)
+                compare(texts[0].font.pixelSize, expected[name][1], name)
+            }
+            verify(Theme.defaultTextSize !== 18)
+        }
+    }
+}
