@@ -30,7 +30,7 @@ QList<qint64> idsBySql(const char *column, const QString &text)
     SqliteStatement statement(db.handle(), sql);
     QList<qint64> ids;
     while (statement.step())
-        ids << sqlconv::integer(StatementRow(statement), "id");
+        ids << sqlconv::integer(StatementRow(statement), "ID");
     return ids;
 }
 
@@ -118,8 +118,8 @@ private Q_SLOTS:
         QVERIFY(searchAyahs(all, QStringLiteral("كتاب"), SearchMode::tarjome).empty());
         QVERIFY(searchAyahs(all, QStringLiteral("اللَّه"), SearchMode::quran).empty());
         // The mode decides the field: a Persian word is in the translations only.
-        QVERIFY(!searchAyahs(all, QStringLiteral("خدا"), SearchMode::tarjome).empty());
-        QVERIFY(searchAyahs(all, QStringLiteral("خدا"), SearchMode::quran).empty());
+        QVERIFY(!searchAyahs(all, QStringLiteral("پروردگار"), SearchMode::tarjome).empty());
+        QVERIFY(searchAyahs(all, QStringLiteral("پروردگار"), SearchMode::quran).empty());
     }
 
     void enterOnSpacesListsEveryAyah()

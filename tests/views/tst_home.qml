@@ -148,14 +148,14 @@ Item {
             tryVerify(() => content.currentItem.objectName === "searchInQuranScreen")
             const search = content.currentItem
             verify(search.field.activeFocus)
-            keyClick("ا")
-            compare(search.field.text, "ا")
+            keyClick("a")
+            compare(search.field.text, "a")
             // Again: the same screen, its text selected for typing over.
             tryVerify(() => !content.busy)
             keySequence(StandardKey.Find)
             compare(content.currentItem, search)
             verify(search.field.activeFocus)
-            compare(search.field.selectedText, "ا")
+            compare(search.field.selectedText, "a")
         }
 
         function test_settingsOpenOverTheWholeWindowAndCloseBackToHome() {

@@ -126,8 +126,8 @@ Item {
             verify(s.field.visible && s.field.activeFocus)
             verify(findChild(s.screen, "modeSwitch").visible)
             verify(findChild(s.screen, "loadingIndicator").visible)
-            keyClick("ب")
-            compare(s.field.text, "اللهب")
+            keyClick("b")
+            compare(s.field.text, "اللهb")
             tryCompare(s.screen.controller, "status", ScreenStatus.Ready, 15000)
             verify(s.field.activeFocus)
         }

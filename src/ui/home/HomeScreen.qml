@@ -44,7 +44,7 @@ Item {
         return search
     }
     Shortcut {
-        sequence: StandardKey.Find
+        sequence: "Ctrl+F"
         enabled: home.StackView.status === StackView.Active
         onActivated: home.openSearch()
     }

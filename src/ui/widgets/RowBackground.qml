@@ -1,12 +1,13 @@
 import QtQuick
-import QtQuick.Controls
+import QtQuick.Templates as T
 import Noravel
 
 // The background of a list row that is one button: tinted while it is the list's focused
 // row or under the mouse, a divider along its bottom, the focus ring inside its edge.
 Rectangle {
     id: root
-    property AbstractButton control
+    // Any button kind of the styles (a swipe row too): the templates' type.
+    property T.AbstractButton control
     // The row is the list's current one and the list has the keyboard.
     property bool current: false
     property color baseColor: "transparent"
