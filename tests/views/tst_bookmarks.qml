@@ -32,6 +32,8 @@ Item {
             const screen = stack.currentItem
             tryCompare(screen.controller, "status", ScreenStatus.Ready, 10000)
             tryVerify(() => !stack.busy)
+            // The list lays its rows out in the frame after it is shown.
+            waitForRendering(screen)
             return { stack: stack, screen: screen, list: screen.list }
         }
         function headings(list) {
@@ -85,33 +87,44 @@ Item {
             TestHooks.bookmark(1, 1)
             const s = makeScreen()
             const row = s.list.itemAtIndex(0)
-            mouseDrag(row, row.width * 0.5, row.height / 3, row.width * 0.15, 0, Qt.LeftButton, Qt.NoModifier, 40)
+            // Slowly, a tenth of the row: neither past the middle nor a flick.
+            const x = row.width / 2, y = row.height / 3
+            mousePress(row, x, y)
+            for (let step = 1; step <= 5; ++step)
+                mouseMove(row, x + row.width * 0.02 * step, y, 100)
+            verify(row.swipe.position > 0.05)
+            mouseRelease(row, x + row.width * 0.1, y, Qt.LeftButton, Qt.NoModifier, 200)
             tryCompare(row.swipe, "position", 0, 3000)
+            verify(!row.swipe.complete)
             compare(TestHooks.bookmarks(), ["1:1"])
         }
 
         function test_shownAgainAfterTheReaderItListsTheStoreAsItIsNow() {
-            for (let aye = 1; aye <= 7; ++aye)
+            for (let aye = 1; aye <= 11; ++aye)
                 TestHooks.bookmark(2, aye)
-            TestHooks.bookmark(3, 20)
             const s = makeScreen()
-            s.list.positionViewAtEnd()
-            const y = s.list.contentY
-            verify(y > 0)
-            const last = s.list.itemAtIndex(7)
-            mouseClick(last, last.width / 2, 20)
+            s.list.positionViewAtIndex(3, ListView.Beginning)
+            s.list.contentY += 10
+            const row = s.list.itemAtIndex(3)
+            mouseClick(row, row.width / 2, row.height / 2)
             tryCompare(s.stack, "depth", 2, 5000)
             const reader = s.stack.currentItem
-            compare(reader.soureh.id, 3)
-            compare(reader.initialAyeNumber, 20)
+            compare(reader.soureh.id, 2)
+            compare(reader.initialAyeNumber, 4)
+            tryCompare(reader.controller, "status", ScreenStatus.Ready, 10000)
             // Removed in the reader (as its options would).
-            AyeActions.unBookmark(reader.controller.model.refAt(19))
+            AyeActions.unBookmark(reader.controller.model.refAt(3))
+            tryVerify(() => !TestHooks.isBookmarked(2, 4))
             tryVerify(() => !s.stack.busy)
             s.stack.pop()
             tryCompare(s.stack, "depth", 1)
-            tryCompare(s.list, "count", 7)
-            compare(TestHooks.bookmarks().indexOf("3:20"), -1)
-            verify(Math.abs(s.list.contentY - Math.min(y, s.list.contentHeight - s.list.height)) <= 1, "the list keeps its place")
+            tryCompare(s.list, "count", 10)
+            tryVerify(() => s.list.visible)
+            // The list keeps its place: the fourth row at the top, 10 pixels into it.
+            const top = s.list.itemAt(s.list.width / 2, s.list.contentY + 1)
+            compare(top, s.list.itemAtIndex(3))
+            compare(s.list.contentY - top.y, 10)
+            compare(findChild(top, "heading").text, "\u200Fسوره البقره - آیه ٥")
         }
 
         function test_longPressCopies() {

@@ -162,6 +162,10 @@ Item {
             const top = createTemporaryObject(topComponent, scene)
             const home = top.currentItem
             waitForRendering(home)
+            // The panel's end, where the small buttons are, scrolled into this short window.
+            const scroll = findChild(home, "toolPanelScroll")
+            scroll.contentY = scroll.contentHeight - scroll.height
+            waitForRendering(home)
             mouseClick(findChild(home, "settingsButton"))
             tryVerify(() => top.depth === 2 && !top.busy, 5000)
             const settings = top.currentItem

@@ -32,6 +32,8 @@ Item {
             const screen = stack.currentItem
             tryCompare(screen.controller, "status", ScreenStatus.Ready, 10000)
             tryVerify(() => !stack.busy)
+            // The list lays its rows out in the frame after it is shown.
+            waitForRendering(screen)
             return { stack: stack, screen: screen, list: screen.list, button: findChild(screen, "clearButton") }
         }
 
@@ -48,10 +50,15 @@ Item {
             TestHooks.addRecent(2, 255)
             const s = makeScreen()
             compare(s.list.count, 3)
-            const headings = [0, 1, 2].map(i => findChild(s.list.itemAtIndex(i), "heading").text)
+            const headings = [0, 1, 2].map(i => {
+                s.list.positionViewAtIndex(i, ListView.Contain)
+                return findChild(s.list.itemAtIndex(i), "heading").text
+            })
             compare(headings, ["\u200Fسوره البقره - آیه ٢٥٥", "\u200Fسوره الفاتحه - آیه ١", "\u200Fسوره البقره - آیه ٢٥٥"])
+            s.list.positionViewAtBeginning()
             verify(findChild(s.list.itemAtIndex(0), "time").visible)
-            verify(!findChild(s.list.itemAtIndex(0), "deleteButton"), "no remove button")
+            const remove = findChild(s.list.itemAtIndex(0), "deleteButton")
+            verify(!remove || !remove.visible, "no remove button")
         }
 
         function test_clearButtonHidesScrollingDownAndShowsScrollingUp() {
@@ -66,9 +73,14 @@ Item {
             tryVerify(() => s.list.contentY > 0)
             verify(!s.screen.showClearButton)
             tryCompare(s.button, "opacity", 0, 1000)
+            // The opacity when the button is asked to come back: it fades in from there.
+            let opacityAtShow = -1
+            const onShow = () => opacityAtShow = s.button.opacity
+            s.screen.showClearButtonChanged.connect(onShow)
             mouseWheel(s.list, s.list.width / 2, s.list.height / 2, 0, 120)
-            verify(s.screen.showClearButton)
-            verify(s.button.opacity < 1, "it fades in")
+            tryVerify(() => s.screen.showClearButton)
+            s.screen.showClearButtonChanged.disconnect(onShow)
+            compare(opacityAtShow, 0)
             tryCompare(s.button, "opacity", 1, 1000)
         }
 

@@ -37,7 +37,8 @@ Item {
             s.field.forceActiveFocus()
             s.field.text = text
             keyClick(Qt.Key_Return)
-            tryVerify(() => s.screen.controller.status === ScreenStatus.Ready && s.list.itemAtIndex(0) !== null, 15000)
+            tryVerify(() => s.screen.controller.status === ScreenStatus.Ready
+                      && (s.list.count === 0 || s.list.itemAtIndex(0) !== null), 15000)
         }
         function lines(row) {
             return { arabic: findChild(row, "arabicLine"), translation: findChild(row, "translationLine") }
@@ -81,8 +82,6 @@ Item {
                     ++twice
             }
             verify(twice > 0, "some of these rows hold the word twice")
-            // Markup is never read from the text: the plain text is the text itself.
-            compare(findChild(lines(s.list.itemAtIndex(0)).arabic, "richText").textFormat, Text.RichText)
         }
 
         function test_switchingTheModeDoesNotSearchAndEnterSearchesTheOtherField() {

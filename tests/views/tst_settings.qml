@@ -64,6 +64,9 @@ Item {
             const save = row(s.screen, "saveButton")
             compare(save.width, 220)
             compare(save.height, 65)
+            const scroll = findChild(s.screen, "settingScroll")
+            scroll.contentY = scroll.contentHeight - scroll.height
+            waitForRendering(s.screen)
             mouseClick(save)
             tryCompare(s.stack, "depth", 1, 5000)
             compare(TestHooks.storedPreference("arabicFont"), "iransans")

@@ -45,23 +45,14 @@ SwipeDelegate {
         current: row.ListView.isCurrentItem && row.ListView.view.activeFocus
         baseColor: Theme.page
     }
-    contentItem: Column {
-        spacing: 12
-        SavedAyeTexts {
-            width: parent.width
-            heading: row.heading
-            time: row.time
-            arabicLine: row.arabicLine
-            translation: row.translation
-            arabicFamily: row.arabicFamily
-            persianFamily: row.persianFamily
-        }
-        MyMediumTextButton {
-            objectName: "deleteButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 250
-            title: "\u200Fحذف از نشان شده ها"
-            onTap: row.deleteRequested()
-        }
+    contentItem: SavedAyeTexts {
+        heading: row.heading
+        time: row.time
+        arabicLine: row.arabicLine
+        translation: row.translation
+        arabicFamily: row.arabicFamily
+        persianFamily: row.persianFamily
+        removable: true
+        onRemoveRequested: row.deleteRequested()
     }
 }

@@ -23,17 +23,36 @@ FocusScope {
         onOpenSoureh: (soureh, ayeNumber) => opener.open(soureh, ayeNumber)
     }
 
-    // Shown again after the screen above it was closed: the store may have changed.
+    // Shown again after the screen above it was closed: the store may have changed. The row
+    // at the top stays at the top, as far as the new list allows.
     property bool shownBefore: false
+    property int restoreRow: -1
+    property real restoreOffset: 0
     StackView.onActivated: {
         if (shownBefore)
             reload()
         shownBefore = true
     }
     function reload() {
-        const y = list.contentY
+        const top = list.itemAt(list.width / 2, list.contentY + 1)
+        restoreRow = list.indexAt(list.width / 2, list.contentY + 1)
+        restoreOffset = top !== null ? list.contentY - top.y : 0
         controller.start()
-        list.contentY = Math.max(list.originY, Math.min(y, list.originY + list.contentHeight - list.height))
+    }
+    Connections {
+        target: controller
+        function onStatusChanged() {
+            if (controller.status !== ScreenStatus.Ready || screen.restoreRow < 0)
+                return
+            const row = Math.min(screen.restoreRow, list.count - 1)
+            screen.restoreRow = -1
+            if (row < 0)
+                return
+            list.forceLayout()
+            list.positionViewAtIndex(row, ListView.Beginning)
+            list.contentY += screen.restoreOffset
+            list.returnToBounds()
+        }
     }
 
     ListStateView {

@@ -13,7 +13,6 @@ Item {
     readonly property string richText: Helpers.highlightedRichText(text, highlightText, Theme.highlight)
     readonly property bool highlighted: richText.length > 0
 
-    implicitWidth: highlighted ? rich.implicitWidth : plain.implicitWidth
     implicitHeight: highlighted ? rich.implicitHeight : plain.implicitHeight
 
     Text {

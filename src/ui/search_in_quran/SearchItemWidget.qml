@@ -41,34 +41,13 @@ AbstractButton {
         current: row.ListView.isCurrentItem && row.ListView.view.activeFocus
         dividerColor: Theme.primary
     }
-    contentItem: Column {
-        spacing: 8
-        Text {
-            objectName: "heading"
-            width: parent.width
-            text: "\u200F" + row.heading
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignRight
-            font.family: Theme.defaultFamily
-            font.pixelSize: 16
-            color: Theme.primary
-        }
-        HighlightedTextWidget {
-            objectName: "arabicLine"
-            width: parent.width
-            text: row.searchLine
-            highlightText: row.mode === SearchInQuranController.Quran ? row.highlightText : ""
-            font.family: row.controller ? row.controller.arabicFamily : Theme.nabiFamily
-            font.pixelSize: 24
-        }
-        HighlightedTextWidget {
-            objectName: "translationLine"
-            width: parent.width
-            text: row.translation
-            highlightText: row.mode === SearchInQuranController.Tarjome ? row.highlightText : ""
-            font.family: row.controller ? row.controller.persianFamily : Theme.iranSansMobileFamily
-            font.pixelSize: 20
-            color: Theme.primary
-        }
+    contentItem: SearchItemTexts {
+        heading: row.heading
+        searchLine: row.searchLine
+        translation: row.translation
+        arabicFamily: row.controller ? row.controller.arabicFamily : ""
+        persianFamily: row.controller ? row.controller.persianFamily : ""
+        arabicHighlight: row.mode === SearchInQuranController.Quran ? row.highlightText : ""
+        translationHighlight: row.mode === SearchInQuranController.Tarjome ? row.highlightText : ""
     }
 }
