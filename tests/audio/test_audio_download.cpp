@@ -433,6 +433,48 @@ private Q_SLOTS:
         QVERIFY(QDir(m_support->path()).entryList(QDir::Files).isEmpty());
     }
 
+    void silentConnectionIsATimeout_data()
+    {
+        QTest::addColumn<bool>("headersFirst");
+        QTest::newRow("no answer at all") << false;
+        QTest::newRow("silent in the middle of the body") << true;
+    }
+    void silentConnectionIsATimeout()
+    {
+        QFETCH(bool, headersFirst);
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        AudioTestServer::Response response;
+        response.body = noise(20000, 12);
+        if (headersFirst) {
+            response.pieces = 2;
+            response.pauseMs = 600000;
+        } else {
+            response.holdUntil = 1000;
+        }
+        m_http->setResponse(QStringLiteral("/quran/torvani/002003.mp3"), response);
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(3))));
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::ConnectionTimeout);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
+    void slowButSteadyDownloadIsNoTimeout()
+    {
+        // Longer in all than the stall time-out, but never silent for long.
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        AudioTestServer::Response response;
+        response.body = noise(24000, 13);
+        response.pieces = 12;
+        response.pauseMs = 150;
+        m_http->setResponse(QStringLiteral("/quran/torvani/002004.mp3"), response);
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(4))));
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), response.body);
+    }
+
     void successWithoutAFileIsFileNotFound()
     {
         // A data source that reports success without having written anything.
