@@ -148,7 +148,7 @@ QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const So
 bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                 bool isTranslation, bool ignoreSoundMode)
 {
-    return QFileInfo::exists(getFileURL(settings, soureh, item, isTranslation, ignoreSoundMode));
+    return QFileInfo(getFileURL(settings, soureh, item, isTranslation, ignoreSoundMode)).isFile();
 }
 
 QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,

@@ -64,7 +64,7 @@ QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const So
                    bool isTranslation, bool ignoreSoundMode);
 
 // Whether a file exists at getFileURL's path. Whatever its content: a complete download is
-// the only thing ever placed there.
+// the only thing ever placed there. Anything else there (a folder) counts as missing.
 bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                 bool isTranslation, bool ignoreSoundMode);
 

@@ -475,6 +475,24 @@ private Q_SLOTS:
         QCOMPARE(readFile(*out.path), response.body);
     }
 
+    void folderAtTheAudioPathCountsAsMissing()
+    {
+        const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
+        const QString path = audio::getFileURL(settings, *soureh(4), *aye(5), false, false);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!audio::fileExists(settings, *soureh(4), *aye(5), false, false));
+        m_http->setResponse(QStringLiteral("/quran/torvani/004005.mp3"), AudioTestServer::Response{200, noise(3000, 14)});
+
+        // The download is tried and fails as a download into a bad place does; the folder is
+        // never handed out as the audio.
+        const Outcome out = fetch(1, false, 4, 5);
+        QVERIFY(out.error);
+        QVERIFY(!out.path);
+        QVERIFY2(!out.downloadError().has_value(), qPrintable(out.what()));
+        QCOMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/004005.mp3")), 1);
+        QVERIFY(QFileInfo(path).isDir());
+    }
+
     void successWithoutAFileIsFileNotFound()
     {
         // A data source that reports success without having written anything.
