@@ -138,6 +138,16 @@ private:
                                                               onProgress, soureh(s), aye(v), ignoreSoundMode)));
     }
 
+    // With the base addresses of the preference store, as the repository reads them.
+    Outcome fetchFromCurrentSources(std::int64_t mode, bool isTranslation, std::int64_t s, std::int64_t v)
+    {
+        audio::AudioSettings settings = audio::currentSettings();
+        settings.qari = QStringLiteral("torvani");
+        settings.playingSoundMode = mode;
+        return QCoro::waitFor(
+            capture(audio::getPlayingSource(m_remote, settings, isTranslation, {}, soureh(s), aye(v))));
+    }
+
     void setHosts(const QString &recitation, const QString &translation)
     {
         QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), recitation));
@@ -431,6 +441,62 @@ private Q_SLOTS:
         QVERIFY(!out.downloadError().has_value());
         QCOMPARE(m_http->totalRequests(), before);
         QVERIFY(QDir(m_support->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void baseAddressesWithPathsKeepEachSourceApart()
+    {
+        auto setBases = [](const QString &recitation, const QString &translation) {
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), recitation));
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), translation));
+        };
+        const QByteArray mirrorA = noise(6000, 20), mirrorB = noise(6000, 21), translation = noise(6000, 22),
+                         hostA = noise(6000, 23);
+        m_http->setResponse(QStringLiteral("/mirror/a/torvani/001002.mp3"), AudioTestServer::Response{200, mirrorA});
+        m_http->setResponse(QStringLiteral("/mirror/b/001002.mp3"), AudioTestServer::Response{200, mirrorB});
+        m_https->setResponse(QStringLiteral("/data/translations/Fooladvand/001002.mp3"),
+                             AudioTestServer::Response{200, translation});
+        m_http->setResponse(QStringLiteral("/quran/torvani/001002.mp3"), AudioTestServer::Response{200, hostA});
+
+        // Mode 3 asks for both languages; each comes from its base address, the whole
+        // prefix before the file name (with or without a closing '/').
+        setBases(QStringLiteral("http://%1/mirror/a/torvani").arg(m_http->host()),
+                 QStringLiteral("https://%1/data/translations/Fooladvand/").arg(m_https->host()));
+        const Outcome a = fetchFromCurrentSources(3, false, 1, 2);
+        const Outcome t = fetchFromCurrentSources(3, true, 1, 2);
+        QCOMPARE(a.what(), QString());
+        QCOMPARE(t.what(), QString());
+        QCOMPARE(readFile(*a.path), mirrorA);
+        QCOMPARE(readFile(*t.path), translation);
+        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
+        QCOMPARE(m_https->requestCount(QStringLiteral("/data/translations/Fooladvand/001002.mp3")), 1);
+        // Inside the language folders, one folder per source.
+        const QString root = QDir::toNativeSeparators(supportRoot()) + QDir::separator();
+        QVERIFY2(a.path->startsWith(root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("127.0.0.1_")),
+                 qPrintable(*a.path));
+        QVERIFY2(t.path->startsWith(root + QStringLiteral("translation") + QDir::separator()), qPrintable(*t.path));
+        QCOMPARE(QFileInfo(*a.path).dir().dirName(),
+                 audio::sourceFolderName(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host())));
+
+        // Another recitation source: the file of the first is not taken for it.
+        setBases(QStringLiteral("http://%1/mirror/b/").arg(m_http->host()), QString());
+        const Outcome b = fetchFromCurrentSources(1, false, 1, 2);
+        QCOMPARE(b.what(), QString());
+        QCOMPARE(readFile(*b.path), mirrorB);
+        QVERIFY(*b.path != *a.path);
+        // Without base addresses the host entries and the plain layout are back; no source
+        // lent its file to another.
+        setBases(QString(), QString());
+        const Outcome h = fetchFromCurrentSources(1, false, 1, 2);
+        QCOMPARE(h.what(), QString());
+        QCOMPARE(*h.path, root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("001002.mp3"));
+        QCOMPARE(readFile(*h.path), hostA);
+        QCOMPARE(readFile(*a.path), mirrorA);
+        QCOMPARE(readFile(*b.path), mirrorB);
+
+        // Back to the first source: its file is still there and used without a request.
+        setBases(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host()), QString());
+        QCOMPARE(*fetchFromCurrentSources(1, false, 1, 2).path, *a.path);
+        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
     }
 
     void silentConnectionIsATimeout_data()
