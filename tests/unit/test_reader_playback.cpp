@@ -7,6 +7,7 @@
 //   new         a player was created; x1.5 its speed was set to 1.5
 //   A5 / T5     the player was told to open that file
 //   pause stop release   the player's calls of those names
+//   again       play() started a file that had ended once more
 //   err         onSoundError() accepted a failure (the screen shows the message)
 //   FAIL        playbackFailed() with the unplayable-file message
 #include "data/audio_files.h"
@@ -39,13 +40,14 @@ public:
         overtakeOpen();
         m_playing = false;
         m_idle = false;
+        m_ended = false;
         Q_EMIT completion(false);
         if (m_script->gateOpens) {
             auto gate = std::make_shared<QPromise<bool>>();
             gate->start();
             m_gate = gate;
             const bool overtaken = co_await gate->future();
-            if (overtaken)
+            if (overtaken || m_ended) // replaced, or over before the open was reported
                 co_return;
         }
         if (m_script->unplayable.contains(path)) {
@@ -55,7 +57,15 @@ public:
         m_playing = true;
         m_position = 0;
     }
-    void play() override {}
+    // As the real player: a file that has ended starts again.
+    void play() override
+    {
+        if (m_ended) {
+            m_script->log << "again";
+            m_ended = false;
+            m_playing = true;
+        }
+    }
     QCoro::Task<> pause() override
     {
         m_script->log << "pause";
@@ -98,6 +108,7 @@ public:
     {
         m_playing = false;
         m_idle = true;
+        m_ended = true;
         Q_EMIT completion(true);
     }
     void loseEnd()
@@ -135,6 +146,7 @@ private:
     bool m_playing = false;
     bool m_idle = true;
     bool m_stalled = false;
+    bool m_ended = false;
     double m_speed = 1.0;
     mutable double m_position = 0;
 };
@@ -265,6 +277,11 @@ private:
             m_playback->speedLongPressed();
         } else if (verb == "end") {
             player()->finish();
+        } else if (verb == "endsoon") {
+            // The end is reported before the open is: the file was shorter than the way
+            // back from the engine.
+            player()->finish();
+            player()->letOpen();
         } else if (verb == "run") {
             for (int i = 0; i < 500 && m_playback->player() && player()->isPlaying(); ++i)
                 player()->finish();
@@ -382,6 +399,8 @@ private Q_SLOTS:
             << "slowopen; press 1; click; opened; log ?A1 new A1 ?A1 pause; state off -1 0";
         QTest::newRow("a newer answer overtakes a file that is still opening")
             << "slowopen; press 1; press 3; opened; log ?A1 new A1 ?A3 A3; state on 2 2; scrolls 2";
+        QTest::newRow("a file that ends before its open completes is not played again")
+            << "slowopen; press 1; endsoon; opened; log ?A1 new A1 ?A2 A2; state on 1 1; scrolls 1";
         QTest::newRow("a stored mode outside 1 to 4 counts as mode 1")
             << "mode 7; press 1; end; end; log ?A1 new A1 ?A2 A2 ?A3 A3";
         QTest::newRow("another surah starts at its first ayah; the same surah where it was")

@@ -180,6 +180,9 @@ QCoro::Task<> ReaderPlayback::handleReady(QString path, quint64 request)
     QPointer<ReaderPlayback> self(this);
     PlaybackPlayer *player = m_player.get();
     const quint64 generation = m_playerGeneration;
+    // Awaited from the open on: a short file may end before the open's continuation runs.
+    m_playingRequest = request;
+    m_awaitingEnd = true;
     QString error;
     try {
         co_await player->open(path);
@@ -193,15 +196,18 @@ QCoro::Task<> ReaderPlayback::handleReady(QString path, quint64 request)
         co_await silence();
         co_return;
     }
+    // A newer request replaces this file; that includes the request for the next file
+    // when this one has already ended.
     if (request != m_latestRequest)
-        co_return; // the newer answer replaces this file
+        co_return;
     if (!error.isEmpty()) {
         fail(error);
         co_return;
     }
+    if (!m_awaitingEnd)
+        co_return; // ended already; play() would start it again
     player->play();
     const qint64 row = playbackState().playingAyeIndex();
-    m_playingRequest = request;
     armWatchdog();
     playbackState().setPlayingIndex(row);
     Q_EMIT scrollToRow(row, followScrollMs);
@@ -299,7 +305,6 @@ void ReaderPlayback::setWatchdog(std::chrono::milliseconds interval, std::chrono
 
 void ReaderPlayback::armWatchdog()
 {
-    m_awaitingEnd = true;
     m_lastPosition = -1;
     m_idleChecks = 0;
     m_sinceAdvance.start();
