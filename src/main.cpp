@@ -31,6 +31,7 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
@@ -43,6 +44,9 @@
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// The views' module is linked in statically.
+Q_IMPORT_QML_PLUGIN(NoravelPlugin)
 
 namespace {
 
@@ -289,6 +293,7 @@ int main(int argc, char *argv[])
 
     // 8. The application root.
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(rootUrl);
     QQuickWindow *root = engine->rootObjects().isEmpty()
                              ? nullptr

@@ -11,29 +11,30 @@ Item {
     property bool fullScreenFlag: false
     property bool toolPanelFlag: true
 
-    // Screens of the content area and of the top-level navigator. An entry whose screen
-    // is not part of this build stays in the menu, dimmed and without action.
-    readonly property var screenFiles: ({
-        "sourehList": "SourehListScreen.qml",
-        "recents": "RecentAyeScreen.qml",
-        "search": "SearchInQuran.qml",
-        "bookmarks": "BookmarkScreen.qml",
-        "settings": "SettingScreen.qml"
+    // Screens of the content area and of the top-level navigator, by declared component. An
+    // entry whose screen is not built yet stays in the menu, dimmed and without action.
+    Component { id: sourehListPage; SourehListScreen {} }
+    readonly property var screens: ({
+        "sourehList": sourehListPage,
+        "recents": null,
+        "search": null,
+        "bookmarks": null,
+        "settings": null
     })
-    function screenUrl(key) { return Qt.resolvedUrl(screenFiles[key]) }
-    function hasScreen(key) { return Helpers.resourceExists(screenUrl(key)) }
+    function hasScreen(key) { return screens[key] !== null && screens[key] !== undefined }
 
-    // Back to the (empty) base page, then the chosen screen, fresh.
+    // Back to the (empty) base page, then the chosen screen, fresh, with the keyboard focus.
     function openInContent(key) {
         if (!hasScreen(key))
             return
         contentNavigator.pop(null, StackView.Immediate)
-        contentNavigator.push(screenUrl(key))
+        contentNavigator.push(screens[key])
+        contentNavigator.forceActiveFocus()
     }
 
     function openSettings() {
         if (hasScreen("settings"))
-            home.StackView.view.push(screenUrl("settings"))
+            home.StackView.view.push(screens["settings"])
     }
 
     function showAboutUsDialog() { return openAbout(false) }
@@ -170,6 +171,7 @@ Item {
             anchors.left: parent.left
             width: parent.width - (home.toolPanelFlag ? toolPanel.width : 0)
             clip: true
+            focus: true
             initialItem: Item { objectName: "contentBase" }
         }
 

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// A tinted picture that acts as a button: focus, hover, press and press-and-hold.
+AbstractButton {
+    id: root
+    property url source
+    property color tint: "transparent"
+    property real pictureWidth: 32
+    property string accessibleName
+    signal tap()
+    signal hold()
+
+    implicitWidth: pictureWidth + 8
+    implicitHeight: picture.height + 8
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: accessibleName
+
+    onClicked: root.tap()
+    onPressAndHold: root.hold()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
+
+    background: Rectangle {
+        radius: 6
+        color: Theme.primary
+        opacity: root.down ? 0.16 : (root.hovered ? 0.07 : 0)
+        FocusRing { control: root }
+    }
+    contentItem: Item {
+        AssetImage {
+            id: picture
+            anchors.centerIn: parent
+            source: root.source
+            tint: root.tint
+            width: root.pictureWidth
+            height: width * aspect
+        }
+    }
+}
