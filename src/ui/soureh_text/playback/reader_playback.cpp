@@ -1,5 +1,6 @@
 #include "ui/soureh_text/playback/reader_playback.h"
 
+#include "ui/soureh_text/bloc/soureh_text_bloc.h"
 #include "ui/soureh_text/playback/playback_state.h"
 
 #include <QPointer>
@@ -29,7 +30,7 @@ QCoro::Task<> stopAndFree(std::unique_ptr<PlaybackPlayer> player)
 
 QString ReaderPlayback::unplayableMessage()
 {
-    return QStringLiteral("خطای نامشخص در پخش");
+    return SourehTextBloc::unknownSoundError;
 }
 
 ReaderPlayback::ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory, QObject *parent)
