@@ -3,10 +3,12 @@
 
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
+#include "data/repository/quran_repository.h"
 #include "data/source/quran_remote_data_source.h"
 #include "platform/http_client_factory.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
+#include "ui/soureh_text/bloc/soureh_text_bloc.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -524,6 +526,27 @@ private Q_SLOTS:
         QVERIFY2(error.has_value(), qPrintable(out.what()));
         QCOMPARE(error->kind(), DownloadError::Kind::ConnectionTimeout);
         QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
+    void silentDownloadReachesTheReaderAsAConnectionFailure()
+    {
+        auto remote = std::make_unique<QuranRemoteDataSource>(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        QuranRepository repository(nullptr, std::move(remote)); // no database needed for audio
+        auto bloc = std::make_shared<SourehTextBloc>(repository);
+        std::optional<SourehSoundError> error;
+        bloc->subscribe([&error](const SourehTextState &state) {
+            if (const auto *e = std::get_if<SourehSoundError>(&state))
+                error = *e;
+        });
+        AudioTestServer::Response silent;
+        silent.holdUntil = 1000;
+        m_http->setResponse(QStringLiteral("/quran/torvani/002005.mp3"), silent);
+        bloc->add(PlaySound{soureh(2), aye(5), false, 7});
+        QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 20000);
+        QCOMPARE(error->exception->message, QStringLiteral("خطا در اتصال به اینترنت"));
+        QCOMPARE(error->request, std::uint64_t(7));
+        bloc->close();
     }
 
     void slowButSteadyDownloadIsNoTimeout()
