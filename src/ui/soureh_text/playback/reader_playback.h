@@ -89,8 +89,9 @@ public:
     // signal is emitted afterwards.
     void dispose();
 
-    // Guard against a lost end of file: how often the player is looked at, and how long
-    // its position may stay put before the file counts as failed.
+    // Guard against a lost end of file: how often the player is looked at (default 1 s),
+    // and how long its position may stay put before the file counts as failed (10 s). An
+    // idle engine seen at two looks in a row counts as the end of the file.
     void setWatchdog(std::chrono::milliseconds interval, std::chrono::milliseconds stallLimit);
 
     // The language of the last file requested (true: the translation), and the player if
