@@ -29,6 +29,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQmlExtensionPlugin>
@@ -249,6 +250,9 @@ int main(int argc, char *argv[])
             throw StartupError("the application-support folder cannot be determined");
     });
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The application declares only this locale: controls in a row go left to right, while
+    // each Persian or Arabic text runs right to left on its own.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     TerminationWatch watch;
     if (!watch.install())

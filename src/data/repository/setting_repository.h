@@ -18,7 +18,7 @@ class SettingChangeNotifier : public QObject {
     Q_PROPERTY(QString persianFont READ persianFont NOTIFY persianFontChanged)
     Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
-    Q_PROPERTY(qint64 playingSoundMode READ playingSoundMode NOTIFY playingSoundModeChanged)
+    Q_PROPERTY(int playingSoundMode READ playingSoundModeForViews NOTIFY playingSoundModeChanged)
 
 public:
     using QObject::QObject;
@@ -34,6 +34,8 @@ public:
     double fontSize() const;
     bool darkMode() const;
     qint64 playingSoundMode() const;
+    // Modes are small numbers; the views' tools know no 64-bit integer type.
+    int playingSoundModeForViews() const { return int(playingSoundMode()); }
 
 Q_SIGNALS:
     // A record was published (after the per-field signals of the values that changed).

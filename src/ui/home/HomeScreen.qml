@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Noravel
@@ -41,21 +42,19 @@ Item {
     function showAboutBookDialog() { return openAbout(true) }
     // The dialogs (and the blur they bring) are loaded at the first request, not with
     // the home screen.
-    property Component aboutDialog: null
+    property var aboutDialog: null
     function openAbout(aboutBook) {
         if (!aboutDialog)
             aboutDialog = Qt.createComponent(Qt.resolvedUrl("AboutDialog.qml"))
         const dialog = aboutDialog.createObject(home, { aboutBook: aboutBook })
-        dialog.closed.connect(() => dialog.destroy())
+        dialog.closed.connect(dialog.destroy)
         dialog.open()
         return dialog
     }
 
     function toggleFullScreen() {
         fullScreenFlag = !fullScreenFlag
-        const win = ApplicationWindow.window
-        if (win && win.setFullScreen)
-            win.setFullScreen(fullScreenFlag)
+        WindowFrame.setFullScreen(fullScreenFlag)
     }
 
     function toggleToolPanel() {
@@ -69,11 +68,25 @@ Item {
     }
 
     Component.onCompleted: {
+        homeFrame.start()
         const win = ApplicationWindow.window
-        if (win && win.applyHomeFrame)
-            Qt.callLater(win.applyHomeFrame)
         if (StartupProbe.enabled && win)
             win.homeFramePending = true
+    }
+
+    // The working frame: normal title bar with its buttons, 1280 x 720, at least 740 x 640.
+    WindowFrameRequest {
+        id: homeFrame
+        onApply: {
+            WindowFrame.setTitleBarStyle(WindowFrame.Normal, true)
+            WindowFrame.setSize(1280, 720)
+            WindowFrame.setMinimumSize(740, 640)
+            WindowFrame.setResizable(true)
+            WindowFrame.setMaximizable(true)
+            WindowFrame.setClosable(true)
+            WindowFrame.setMinimizable(true)
+            WindowFrame.center()
+        }
     }
 
     Rectangle {
@@ -100,6 +113,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 15
                 color: Theme.primary
@@ -110,9 +124,12 @@ Item {
                 hoverEnabled: true
                 onClicked: home.showAboutUsDialog()
             }
-            ToolTip.visible: supportMouse.containsMouse
-            ToolTip.delay: 500
-            ToolTip.text: "\u200Fپشتیبانی"
+            ToolTip {
+                visible: supportMouse.containsMouse
+                delay: 500
+                text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
+            }
         }
         Text {
             objectName: "homeTitle"
@@ -120,7 +137,7 @@ Item {
             anchors.leftMargin: 100 + 16
             anchors.verticalCenter: parent.verticalCenter
             text: "\u200FNoravel قرآن کریم"
-            font.family: "MrtPoster"
+            font.family: Theme.titleFamily
             font.pixelSize: 22
             color: Theme.dark
         }

@@ -34,19 +34,18 @@ AbstractButton {
         }
     }
 
-    contentItem: Item {
+    contentItem: Row {
+        spacing: 4
+        leftPadding: 4
         Item {
-            id: nozolBadge
-            anchors.left: parent.left
-            anchors.leftMargin: 4
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 2
+            anchors.verticalCenter: parent.verticalCenter
             width: 65
             height: 65
             Image {
                 anchors.fill: parent
                 source: Assets.aye
-                sourceSize: Qt.size(130, 130)
+                sourceSize.width: 130
+                sourceSize.height: 130
                 fillMode: Image.Stretch
             }
             Text {
@@ -58,11 +57,8 @@ AbstractButton {
             }
         }
         Item {
-            anchors.left: nozolBadge.right
-            anchors.right: numberBadge.left
-            anchors.leftMargin: 4
-            anchors.rightMargin: 4
-            anchors.bottom: parent.bottom
+            anchors.verticalCenter: parent.verticalCenter
+            width: parent.width - 2 * 65 - 3 * 4 - 4
             height: 70
             Image {
                 anchors.fill: parent
@@ -78,17 +74,14 @@ AbstractButton {
             }
         }
         Item {
-            id: numberBadge
-            anchors.right: parent.right
-            anchors.rightMargin: 4
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: 2
+            anchors.verticalCenter: parent.verticalCenter
             width: 65
             height: 65
             Image {
                 anchors.fill: parent
                 source: Assets.aye
-                sourceSize: Qt.size(130, 130)
+                sourceSize.width: 130
+                sourceSize.height: 130
                 fillMode: Image.Stretch
             }
             Text {
@@ -99,6 +92,6 @@ AbstractButton {
                 color: Theme.dark
             }
         }
-        FocusRing { control: row }
     }
+    FocusRing { control: row }
 }

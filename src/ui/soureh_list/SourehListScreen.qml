@@ -39,7 +39,7 @@ FocusScope {
             anchors.left: parent.left
             anchors.leftMargin: 16
             anchors.verticalCenter: parent.verticalCenter
-            width: labelText.implicitWidth + 16
+            width: implicitContentWidth + 16
             height: 40
             focusPolicy: Qt.StrongFocus
             Accessible.name: "جستجو"
@@ -47,7 +47,6 @@ FocusScope {
             Keys.onReturnPressed: controller.submit()
             background: FocusRing { control: searchLabel }
             contentItem: Text {
-                id: labelText
                 text: "\u200Fجستجو"
                 font.family: Theme.defaultFamily
                 font.pixelSize: 18
@@ -87,7 +86,8 @@ FocusScope {
                 width: 24
                 height: 24
                 source: Assets.search
-                sourceSize: Qt.size(48, 48)
+                sourceSize.width: 48
+                sourceSize.height: 48
             }
         }
         Rectangle {

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // One ayah of the reader: the Arabic text with its number, the translation, and the buttons

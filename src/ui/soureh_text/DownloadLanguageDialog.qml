@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // Which audio of the whole surah to download: 1 the Arabic recitation, 2 the Persian

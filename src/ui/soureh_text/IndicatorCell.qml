@@ -11,7 +11,7 @@ AbstractButton {
     signal tap()
 
     width: parent ? parent.width : 120
-    implicitHeight: text.implicitHeight + 24
+    implicitHeight: implicitContentHeight + 24
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.name: label
@@ -25,7 +25,6 @@ AbstractButton {
         FocusRing { control: cell; anchors.margins: 2 }
     }
     contentItem: Text {
-        id: text
         text: "\u200F" + cell.label + "\n" + Helpers.arabicNumber(cell.number)
         font.family: Theme.defaultFamily
         font.pixelSize: 20

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // What can be done with one ayah: copy it, its translation or both, and bookmark it or

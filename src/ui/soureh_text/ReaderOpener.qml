@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // How a screen opens the reader above itself on its navigator, and how each reader it opened
@@ -8,7 +7,8 @@ import Noravel
 // double click opens one reader.
 QtObject {
     id: opener
-    property StackView view
+    // The navigator (a StackView) the opener's screen is on.
+    property var view
     property Component page: Component { SourehTextScreen {} }
 
     function open(soureh: sourehRef, ayeNumber: int): Item {

@@ -1,5 +1,5 @@
+pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // The playback mode: four choices, saved only by the save button. The snack bar follows the
@@ -29,6 +29,7 @@ DialogFrame {
             { mode: 4, label: "ابتدا فارسی سپس عربی" }
         ]
         MyRadioButton {
+            id: modeRow
             required property var modelData
             objectName: "modeRow" + modelData.mode
             width: parent.width
@@ -36,7 +37,7 @@ DialogFrame {
             groupValue: dialog.choice
             onChanged: value => dialog.choice = value
             Text {
-                text: "\u200F" + modelData.label
+                text: "\u200F" + modeRow.modelData.label
                 font.family: Theme.defaultFamily
                 font.pixelSize: 18
                 color: Theme.onSurface

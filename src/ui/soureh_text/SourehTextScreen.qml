@@ -26,7 +26,7 @@ FocusScope {
         initialAyeNumber: screen.initialAyeNumber
         onReplaceRequested: (soureh, ayeNumber) => screen.replaceRequested(soureh, ayeNumber)
         onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs)
-        onListReady: Qt.callLater(list.openAt, controller.initialRow)
+        onListReady: list.openAt(controller.initialRow)
     }
 
     // The opener replaces this screen by a reader of that surah (see ReaderOpener).
@@ -41,7 +41,7 @@ FocusScope {
     StackView.onRemoved: controller.leave()
 
     // Dialogs are made when asked for and destroyed when closed.
-    function openDialog(component: Component, properties: var): QtObject {
+    function openDialog(component, properties) {
         const dialog = component.createObject(screen, properties)
         dialog.closed.connect(dialog.destroy)
         dialog.open()
@@ -77,10 +77,10 @@ FocusScope {
         d.chosen.connect(language => controller.startDownloadAll(language))
         return d
     }
-    function showOptions(item: sourehItemRef) {
+    function showOptions(item) {
         return openDialog(optionsDialog, { item: item })
     }
-    function showTalighe(text: string) {
+    function showTalighe(text) {
         return openDialog(taligheDialog, { text: text })
     }
     Component { id: numberDialog; NumberDialog {} }
@@ -290,14 +290,14 @@ FocusScope {
                     onTaligheRequested: text => screen.showTalighe(text)
                 }
 
-                function openAt(row) {
+                function openAt(row: int) {
                     positionViewAtIndex(row, ListView.Beginning)
-                    Qt.callLater(list.settleAt, row)
+                    settle.later(row)
                 }
                 // After a jump the row jumped to is the current one. It is positioned again
                 // once the rows around it are built: their real heights can move it from
                 // where the estimate put it (the last rows above all).
-                function settleAt(row) {
+                function settleAt(row: int) {
                     if (scroll.running)
                         return
                     positionViewAtIndex(row, ListView.Beginning)
@@ -317,7 +317,7 @@ FocusScope {
                     const from = contentY
                     positionViewAtIndex(row, ListView.Beginning)
                     if (durationMs <= 0) {
-                        Qt.callLater(list.settleAt, row)
+                        settle.later(row)
                         return
                     }
                     const to = contentY
@@ -329,7 +329,7 @@ FocusScope {
                     scroll.start()
                 }
                 // Rows passed during a jump are not reported; the jump settles at its end.
-                function reportVisible(scrolled) {
+                function reportVisible(scrolled: bool) {
                     if (count === 0 || height <= 0 || scroll.running)
                         return
                     const range = fullyVisibleRange()
@@ -370,7 +370,18 @@ FocusScope {
                     target: list
                     property: "contentY"
                     easing.type: Easing.InOutQuad
-                    onFinished: Qt.callLater(list.settleAt, row)
+                    onFinished: settle.later(row)
+                }
+                // Runs the settling once the event that asked for it has been handled.
+                Timer {
+                    id: settle
+                    property int row: 0
+                    interval: 0
+                    function later(target: int) {
+                        row = target
+                        restart()
+                    }
+                    onTriggered: list.settleAt(row)
                 }
                 WheelHandler {
                     // Wheel scrolling stops a running jump instead of fighting it.

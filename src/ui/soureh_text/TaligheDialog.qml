@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Noravel
 
 // An ayah's footnote between two ornaments. No buttons: a click outside closes it.

@@ -12,7 +12,7 @@ AbstractButton {
     signal hold()
 
     width: parent ? parent.width : 120
-    implicitHeight: column.implicitHeight + 20
+    implicitHeight: implicitContentHeight + 20
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.name: label
@@ -27,34 +27,30 @@ AbstractButton {
         opacity: cell.down ? 0.14 : (cell.hovered ? 0.06 : 0)
         FocusRing { control: cell; anchors.margins: 2 }
     }
-    contentItem: Item {
-        Column {
-            id: column
-            anchors.centerIn: parent
-            spacing: 4
-            AssetImage {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: cell.image.toString().length > 0
-                source: cell.image
-                width: 32
-                height: width * aspect
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                visible: cell.heading.length > 0
-                text: cell.heading
-                font.family: Theme.defaultFamily
-                font.bold: true
-                font.pixelSize: 18
-                color: Theme.primary
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "\u200F" + cell.label
-                font.family: Theme.defaultFamily
-                font.pixelSize: 14
-                color: Theme.primary
-            }
+    contentItem: Column {
+        spacing: 4
+        AssetImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: String(cell.image).length > 0
+            source: cell.image
+            width: 32
+            height: width * aspect
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: cell.heading.length > 0
+            text: cell.heading
+            font.family: Theme.defaultFamily
+            font.bold: true
+            font.pixelSize: 18
+            color: Theme.primary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u200F" + cell.label
+            font.family: Theme.defaultFamily
+            font.pixelSize: 14
+            color: Theme.primary
         }
     }
 }

@@ -78,22 +78,22 @@ SourehItemPtr SourehTextController::currentOrFirst() const
     return m_model.itemAt(m_currentIndex);
 }
 
-qint64 SourehTextController::currentPage() const
+int SourehTextController::currentPage() const
 {
     const auto item = currentOrFirst();
-    return item ? item->page : 0;
+    return item ? int(item->page) : 0;
 }
 
-qint64 SourehTextController::currentJuz() const
+int SourehTextController::currentJuz() const
 {
     const auto item = currentOrFirst();
-    return item ? item->juz : 0;
+    return item ? int(item->juz) : 0;
 }
 
-qint64 SourehTextController::currentVerse() const
+int SourehTextController::currentVerse() const
 {
     const auto item = currentOrFirst();
-    return item ? item->verse : 0;
+    return item ? int(item->verse) : 0;
 }
 
 void SourehTextController::start()

@@ -39,9 +39,9 @@ class SourehTextController : public QObject, public QQmlParserStatus {
     // The row the list opens at.
     Q_PROPERTY(int initialRow READ initialRow NOTIFY statusChanged)
     Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged)
-    Q_PROPERTY(qint64 currentPage READ currentPage NOTIFY currentChanged)
-    Q_PROPERTY(qint64 currentJuz READ currentJuz NOTIFY currentChanged)
-    Q_PROPERTY(qint64 currentVerse READ currentVerse NOTIFY currentChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentChanged)
+    Q_PROPERTY(int currentJuz READ currentJuz NOTIFY currentChanged)
+    Q_PROPERTY(int currentVerse READ currentVerse NOTIFY currentChanged)
     Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(QString arabicFamily READ arabicFamily NOTIFY fontsChanged)
     Q_PROPERTY(QString persianFamily READ persianFamily NOTIFY fontsChanged)
@@ -75,9 +75,9 @@ public:
     AyeListModel *model() { return &m_model; }
     int initialRow() const;
     int currentIndex() const { return m_currentIndex; }
-    qint64 currentPage() const;
-    qint64 currentJuz() const;
-    qint64 currentVerse() const;
+    int currentPage() const;
+    int currentJuz() const;
+    int currentVerse() const;
     SourehItemPtr currentAye() const { return m_currentAye; }
     double fontSize() const { return m_fontSize; }
     QString arabicFamily() const { return m_arabicFamily; }

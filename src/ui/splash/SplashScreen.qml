@@ -18,7 +18,8 @@ Item {
         blendMode: "multiply"
         // The backdrop is drawn large for high-density screens; decode only what covers.
         readonly property int side: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
-        sourceSize: Qt.size(side, side)
+        sourceSize.width: side
+        sourceSize.height: side
     }
 
     AnimateOnBuildWidget {
@@ -40,7 +41,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200FNoravel قرآن"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 32
                 color: Theme.dark
             }
@@ -48,7 +49,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Darvelin"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 30
                 color: Theme.dark
             }
@@ -56,6 +57,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200Fنسخه آزمایشی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 16
                 color: Theme.primary
@@ -88,10 +90,22 @@ Item {
     }
 
     Component.onCompleted: {
-        const win = ApplicationWindow.window
-        if (win && win.applySplashFrame)
-            Qt.callLater(win.applySplashFrame)
+        splashFrame.start()
         handOver.start()
         preloadHome.start()
+    }
+
+    // No title bar, 640 x 640, nothing to resize, maximise, minimise or close.
+    WindowFrameRequest {
+        id: splashFrame
+        onApply: {
+            WindowFrame.setTitleBarStyle(WindowFrame.Hidden, false)
+            WindowFrame.setSize(640, 640)
+            WindowFrame.setResizable(false)
+            WindowFrame.setMaximizable(false)
+            WindowFrame.setClosable(false)
+            WindowFrame.setMinimizable(false)
+            WindowFrame.center()
+        }
     }
 }

@@ -12,8 +12,9 @@ AbstractButton {
     signal tap()
     signal hold()
 
-    implicitWidth: pictureWidth + 8
-    implicitHeight: picture.height + 8
+    implicitWidth: implicitContentWidth + 8
+    implicitHeight: implicitContentHeight + 8
+    padding: 4
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     Accessible.name: accessibleName
@@ -29,14 +30,11 @@ AbstractButton {
         opacity: root.down ? 0.16 : (root.hovered ? 0.07 : 0)
         FocusRing { control: root }
     }
-    contentItem: Item {
-        AssetImage {
-            id: picture
-            anchors.centerIn: parent
-            source: root.source
-            tint: root.tint
-            width: root.pictureWidth
-            height: width * aspect
-        }
+    contentItem: AssetImage {
+        source: root.source
+        tint: root.tint
+        fillMode: Image.PreserveAspectFit
+        implicitWidth: root.pictureWidth
+        implicitHeight: root.pictureWidth * aspect
     }
 }

@@ -9,8 +9,8 @@ AbstractButton {
     property string title
     signal tap()
 
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 32
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     padding: 16
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
@@ -29,7 +29,6 @@ AbstractButton {
         FocusRing { control: root }
     }
     contentItem: Text {
-        id: label
         text: root.title
         color: "white"
         font.family: Theme.titleFamily

@@ -9,8 +9,8 @@ AbstractButton {
     property font titleFont: Qt.font({ family: Theme.titleFamily, pixelSize: 20 })
     signal tap()
 
-    implicitWidth: label.implicitWidth + leftPadding + rightPadding
-    implicitHeight: label.implicitHeight + topPadding + bottomPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
     horizontalPadding: 32
     verticalPadding: 18
     focusPolicy: Qt.StrongFocus
@@ -30,7 +30,6 @@ AbstractButton {
         FocusRing { control: root }
     }
     contentItem: Text {
-        id: label
         text: root.title
         color: Theme.primary
         font: root.titleFont

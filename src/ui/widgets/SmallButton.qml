@@ -9,8 +9,8 @@ AbstractButton {
     property url image
     signal tap()
 
-    implicitWidth: Math.max(picture.width, label.implicitWidth) + 16
-    implicitHeight: column.implicitHeight + 8
+    implicitWidth: implicitContentWidth + 16
+    implicitHeight: implicitContentHeight + 8
     focusPolicy: Qt.StrongFocus
     hoverEnabled: true
     text: title
@@ -21,46 +21,39 @@ AbstractButton {
     Keys.onReturnPressed: root.tap()
     Keys.onEnterPressed: root.tap()
 
-    background: Item {
-        FocusRing { control: root }
-        Rectangle {
-            id: ink
-            anchors.centerIn: parent
-            width: Math.max(root.width, root.height)
-            height: width
-            radius: width / 2
+    background: FocusRing { control: root }
+    contentItem: Column {
+        spacing: 2
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: root.image
+            height: 50
+            fillMode: Image.PreserveAspectFit
+            sourceSize.height: 100
+            smooth: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.title
             color: Theme.primary
-            opacity: 0
-            scale: 0.3
-            ParallelAnimation {
-                id: splash
-                NumberAnimation { target: ink; property: "opacity"; from: 0.22; to: 0; duration: 450; easing.type: Easing.OutQuad }
-                NumberAnimation { target: ink; property: "scale"; from: 0.3; to: 1; duration: 450; easing.type: Easing.OutQuad }
-            }
+            font.family: Theme.titleFamily
+            font.pixelSize: 18
         }
     }
-    contentItem: Item {
-        Column {
-            id: column
-            anchors.centerIn: parent
-            spacing: 2
-            Image {
-                id: picture
-                anchors.horizontalCenter: parent.horizontalCenter
-                source: root.image
-                height: 50
-                fillMode: Image.PreserveAspectFit
-                sourceSize.height: 100
-                smooth: true
-            }
-            Text {
-                id: label
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: root.title
-                color: Theme.primary
-                font.family: Theme.titleFamily
-                font.pixelSize: 18
-            }
+
+    Rectangle {
+        id: ink
+        anchors.centerIn: parent
+        width: Math.max(root.width, root.height)
+        height: width
+        radius: width / 2
+        color: Theme.primary
+        opacity: 0
+        scale: 0.3
+        ParallelAnimation {
+            id: splash
+            NumberAnimation { target: ink; property: "opacity"; from: 0.22; to: 0; duration: 450; easing.type: Easing.OutQuad }
+            NumberAnimation { target: ink; property: "scale"; from: 0.3; to: 1; duration: 450; easing.type: Easing.OutQuad }
         }
     }
 }
