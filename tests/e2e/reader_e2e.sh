@@ -2,6 +2,8 @@
 # The reader in the real program, driven from the keyboard on a virtual X display of its own:
 # home -> surah list -> surah 2 -> ayah dialog, 255 -> bookmark it from the options -> back.
 # After the program has ended, the recents box holds 2:255 and the bookmarks box 2:255.
+# A second run ends the program while the reader is open at 2:18: leaving that way counts
+# too, and its recent is written before the boxes close.
 # Screenshots of each step go to $NORAVEL_E2E_SHOTS when it is set (for a look by eye).
 # Usage: reader_e2e.sh <noravel> <box_dump>
 set -uo pipefail
@@ -98,6 +100,24 @@ recents="$("$dump" "$support" recent_aye)"
 bookmarks="$("$dump" "$support" bookmarked_aye)"
 check "the recents hold 2:255 (were: $(echo $recents))" [ "$(echo "$recents" | tail -1)" = "2:255" ]
 check "the bookmarks hold 2:255 (were: $(echo $bookmarks))" [ "$bookmarks" = "2:255" ]
-[ "$failures" = 0 ] || sed 's/^/     | /' "$work/err"
+
+"$exe" 2>"$work/err2" &
+pid=$!
+check "second run: home screen reached" wait_until is_home
+sleep 1.5
+keys Down Down Return
+sleep 2
+keys ctrl+g
+sleep 0.8
+keys 1 8 Return
+sleep 1.5
+shot 7-ayah18
+kill -TERM "$pid"
+wait "$pid"; code=$?
+pid=""
+check "second run: exit code 0 (was $code)" [ "$code" = 0 ]
+recents="$("$dump" "$support" recent_aye)"
+check "second run: the newest recent is 2:18 (were: $(echo $recents))" [ "$(echo "$recents" | tail -1)" = "2:18" ]
+[ "$failures" = 0 ] || sed 's/^/     | /' "$work/err" "$work/err2"
 echo "$failures failure(s)"
 [ "$failures" = 0 ]
