@@ -127,6 +127,30 @@ Item {
             compare(findChild(top, "heading").text, "\u200Fسوره البقره - آیه ٥")
         }
 
+        function test_keyboard() {
+            for (let aye = 1; aye <= 9; ++aye)
+                TestHooks.bookmark(2, aye)
+            const s = makeScreen()
+            verify(s.list.activeFocus, "the list takes the keyboard at once")
+            keyClick(Qt.Key_Down)
+            compare(s.list.currentIndex, 1)
+            keyClick(Qt.Key_End)
+            compare(s.list.currentIndex, 8)
+            keyClick(Qt.Key_PageUp)
+            verify(s.list.currentIndex < 8)
+            keyClick(Qt.Key_Home)
+            keyClick(Qt.Key_Delete)
+            tryCompare(s.list, "count", 8)
+            compare(TestHooks.bookmarks().indexOf("2:1"), -1)
+            tryVerify(() => s.list.activeFocus)
+            keyClick(Qt.Key_Down)
+            const expected = s.list.currentItem.item
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 2, 5000)
+            compare(s.stack.currentItem.soureh.id, 2)
+            compare(s.stack.currentItem.initialAyeNumber, expected.verse)
+        }
+
         function test_longPressCopies() {
             TestHooks.bookmark(1, 1)
             const s = makeScreen()

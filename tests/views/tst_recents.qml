@@ -95,10 +95,16 @@ Item {
             verify(!s.button.visible)
         }
 
-        function test_aRowOpensTheReaderAtItsAyah() {
+        function test_aRowOpensTheReaderAtItsAyah_data() {
+            return [ { tag: "click", key: false }, { tag: "Enter", key: true } ]
+        }
+        function test_aRowOpensTheReaderAtItsAyah(data) {
             TestHooks.addRecent(3, 20)
             const s = makeScreen()
-            mouseClick(s.list.itemAtIndex(0))
+            if (data.key)
+                keyClick(Qt.Key_Return)
+            else
+                mouseClick(s.list.itemAtIndex(0))
             tryCompare(s.stack, "depth", 2, 5000)
             compare(s.stack.currentItem.soureh.id, 3)
             compare(s.stack.currentItem.initialAyeNumber, 20)

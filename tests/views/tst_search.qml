@@ -145,7 +145,26 @@ Item {
             keyClick(Qt.Key_Up)
             verify(s.field.activeFocus, "Up on the first result goes back to the field")
             keyClick(Qt.Key_Down)
+            // A page down lands on a row further on, in view; a page up comes back.
+            keyClick(Qt.Key_PageDown)
+            const paged = s.list.currentIndex
+            verify(paged > 0)
+            tryVerify(() => s.list.currentItem.y + s.list.currentItem.height > s.list.contentY
+                      && s.list.currentItem.y < s.list.contentY + s.list.height)
+            keyClick(Qt.Key_PageUp)
+            verify(s.list.currentIndex < paged)
+            keyClick(Qt.Key_End)
+            compare(s.list.currentIndex, s.list.count - 1)
+            keyClick(Qt.Key_Home)
+            compare(s.list.currentIndex, 0)
+            keyClick(Qt.Key_Escape)
+            verify(s.field.activeFocus, "Escape goes back to the field")
+            compare(s.field.text, "الله")
             keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            TestHooks.setClipboardText("")
+            keySequence("Ctrl+C")
+            compare(TestHooks.clipboardText().split("\n")[1], s.list.currentItem.translation + "(" + Helpers.arabicNumber(s.list.currentItem.item.verse) + ")")
             const expected = s.list.currentItem.item
             keyClick(Qt.Key_Return)
             tryCompare(s.stack, "depth", 2, 5000)

@@ -96,6 +96,27 @@ Item {
             compare(selected(again.screen), ["qari_torvani", "arabicFont_nabi", "persianFont_iransans"])
         }
 
+        // Down goes from control to control, each scrolled into view; Enter chooses and saves.
+        function test_keyboardOnly() {
+            const s = openSettings()
+            const scroll = findChild(s.screen, "settingScroll")
+            keyClick(Qt.Key_Down)
+            verify(findChild(row(s.screen, "qari_torvani"), "radioMark").activeFocus)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Down)
+            verify(findChild(row(s.screen, "arabicFont_quranTaha"), "radioMark").activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(selected(s.screen), ["qari_torvani", "arabicFont_quranTaha", "persianFont_iransans"])
+            const save = row(s.screen, "saveButton")
+            while (!save.activeFocus)
+                keyClick(Qt.Key_Down)
+            const y = save.mapToItem(scroll, 0, 0).y
+            verify(y >= 0 && y + save.height <= scroll.height, "the save button is in view")
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(TestHooks.storedPreference("arabicFont"), "quranTaha")
+        }
+
         function test_eachSampleIsDrawnInItsOwnFont() {
             const s = openSettings()
             const expected = {

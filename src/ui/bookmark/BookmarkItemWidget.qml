@@ -26,6 +26,13 @@ SwipeDelegate {
     onPressAndHold: AyeActions.copy(item, AyeActions.AyahAndTranslation)
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
+    // Ctrl+C: what press and hold copies.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier)) {
+            AyeActions.copy(item, AyeActions.AyahAndTranslation)
+            event.accepted = true
+        }
+    }
     Keys.onDeletePressed: deleteRequested()
     swipe.onCompleted: deleteRequested()
     swipe.left: revealed

@@ -65,18 +65,13 @@ FocusScope {
         onRetry: controller.start()
     }
 
-    ListView {
+    AyeListView {
         id: list
         objectName: "bookmarkList"
         anchors.fill: parent
-        clip: true
         focus: true
         model: controller.model
         visible: controller.status === ScreenStatus.Ready && controller.fontError.length === 0
-        reuseItems: true
-        keyNavigationEnabled: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
 
         delegate: BookmarkItemWidget {
             width: ListView.view.width

@@ -34,18 +34,13 @@ FocusScope {
         onRetry: controller.start()
     }
 
-    ListView {
+    AyeListView {
         id: list
         objectName: "recentList"
         anchors.fill: parent
-        clip: true
         focus: true
         model: controller.model
         visible: controller.status === ScreenStatus.Ready && controller.fontError.length === 0
-        reuseItems: true
-        keyNavigationEnabled: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
         // The space the floating button covers at the end of the list.
         bottomMargin: 84
 

@@ -9,8 +9,10 @@ import Noravel
 // the list's place only. A result opens the reader above this screen, which keeps its field,
 // its results and their scroll position beneath it.
 //
-// Keys: Down in the field goes to the first result, Up and Down move between results, Up on
-// the first goes back to the field, Enter opens the focused result.
+// Keys: Down in the field goes to the first result, Up and Down (PageUp, PageDown, Home, End)
+// move between results, Up on the first or Escape goes back to the field, Enter opens the
+// focused result and Ctrl+C copies it. Tab reaches the mode switch, whose segments take
+// Enter and Space.
 FocusScope {
     id: screen
     objectName: "searchInQuranScreen"
@@ -133,24 +135,19 @@ FocusScope {
             onRetry: controller.retry()
         }
 
-        ListView {
+        AyeListView {
             id: list
             objectName: "resultList"
             anchors.fill: parent
-            clip: true
             model: controller.model
             visible: controller.status === ScreenStatus.Ready && controller.fontError.length === 0
-            reuseItems: true
-            keyNavigationEnabled: true
-            highlightFollowsCurrentItem: true
-            boundsBehavior: Flickable.StopAtBounds
-            ScrollBar.vertical: ScrollBar {}
             Keys.onUpPressed: event => {
                 if (currentIndex <= 0)
                     field.forceActiveFocus()
                 else
                     event.accepted = false
             }
+            Keys.onEscapePressed: field.forceActiveFocus()
 
             delegate: SearchItemWidget {
                 width: ListView.view.width

@@ -35,6 +35,13 @@ AbstractButton {
     onPressAndHold: AyeActions.copy(item, AyeActions.AyahAndTranslation)
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
+    // Ctrl+C: what press and hold copies.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_C && (event.modifiers & Qt.ControlModifier)) {
+            AyeActions.copy(item, AyeActions.AyahAndTranslation)
+            event.accepted = true
+        }
+    }
 
     background: RowBackground {
         control: row

@@ -23,7 +23,47 @@ FocusScope {
             view.pop()
     }
 
-    Keys.onEscapePressed: screen.close()
+    // Keys: Escape leaves without saving; Up/Down (and Tab) move between the options, the
+    // save button and the close control; Enter or Space chooses; PageUp/PageDown and
+    // Home/End scroll. The control with the keyboard is always scrolled into view.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Escape)
+            screen.close()
+        else if (event.key === Qt.Key_Down || event.key === Qt.Key_Up)
+            screen.moveFocus(event.key === Qt.Key_Down)
+        else if (event.key === Qt.Key_PageDown || event.key === Qt.Key_PageUp)
+            screen.scrollTo(scroll.contentY + (event.key === Qt.Key_PageDown ? 0.9 : -0.9) * scroll.height)
+        else if (event.key === Qt.Key_Home || event.key === Qt.Key_End)
+            screen.scrollTo(event.key === Qt.Key_Home ? 0 : scroll.contentHeight)
+        else
+            return
+        event.accepted = true
+    }
+    function moveFocus(forward: bool) {
+        const focused = Window.activeFocusItem
+        const next = focused && focused !== screen ? focused.nextItemInFocusChain(forward)
+                                                   : screen.nextItemInFocusChain(forward)
+        if (next)
+            next.forceActiveFocus(forward ? Qt.TabFocusReason : Qt.BacktabFocusReason)
+    }
+    function scrollTo(y: real) {
+        scroll.contentY = Math.max(0, Math.min(y, scroll.contentHeight - scroll.height))
+    }
+    readonly property Item focusedItem: Window.activeFocusItem
+    onFocusedItemChanged: reveal(focusedItem)
+    function reveal(item: Item) {
+        let inside = item
+        while (inside && inside !== column)
+            inside = inside.parent
+        if (!inside)
+            return
+        const top = item.mapToItem(column, 0, 0).y - 8
+        const bottom = top + item.height + 16
+        if (top < scroll.contentY)
+            scrollTo(top)
+        else if (bottom > scroll.contentY + scroll.height)
+            scrollTo(bottom - scroll.height)
+    }
 
     Rectangle {
         anchors.fill: parent

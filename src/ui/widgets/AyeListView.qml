@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Controls
+
+// The list of a screen that lists ayahs to open (search results, bookmarks, recents): rows
+// built only as they come into view and reused, and the keys of a desktop list: Up/Down move
+// the current row, PageUp/PageDown by what the view shows, Home/End to the ends. Enter on a
+// row is the row's own.
+ListView {
+    id: list
+    clip: true
+    reuseItems: true
+    keyNavigationEnabled: true
+    highlightFollowsCurrentItem: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+    // A list that was empty (while it loaded) has a current row again once it has rows.
+    onCountChanged: {
+        if (currentIndex < 0 && count > 0)
+            currentIndex = 0
+    }
+
+    // The row at the top or bottom edge of the view, -1 when none is there.
+    function edgeRow(bottom: bool): int {
+        return indexAt(width / 2, bottom ? contentY + height - 1 : contentY + 1)
+    }
+    function pageDown() {
+        if (count === 0)
+            return
+        let row = edgeRow(true)
+        if (row < 0 || row <= currentIndex) {
+            positionViewAtIndex(Math.max(currentIndex, 0), ListView.Beginning)
+            row = edgeRow(true)
+            if (row <= currentIndex)
+                row = currentIndex + 1
+        }
+        currentIndex = Math.min(Math.max(row, 0), count - 1)
+    }
+    function pageUp() {
+        if (count === 0)
+            return
+        let row = edgeRow(false)
+        if (row < 0 || row >= currentIndex) {
+            positionViewAtIndex(Math.max(currentIndex, 0), ListView.End)
+            row = edgeRow(false)
+            if (row < 0 || row >= currentIndex)
+                row = currentIndex - 1
+        }
+        currentIndex = Math.max(row, 0)
+    }
+
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_PageDown)
+            pageDown()
+        else if (event.key === Qt.Key_PageUp)
+            pageUp()
+        else if (event.key === Qt.Key_Home && count > 0)
+            currentIndex = 0
+        else if (event.key === Qt.Key_End && count > 0)
+            currentIndex = count - 1
+        else
+            return
+        event.accepted = true
+    }
+}
