@@ -225,6 +225,8 @@ Item {
             tryCompare(segment, "width", 150)
             verify(segment.implicitContentWidth <= segment.width)
             window.width = width
+            // Right to left: "جستجو در قرآن" first, on the right.
+            verify(findChild(s.screen, "modeSegment0").x > segment.x)
         }
     }
 }

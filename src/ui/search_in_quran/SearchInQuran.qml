@@ -79,6 +79,8 @@ FocusScope {
         Row {
             objectName: "modeSwitch"
             anchors.horizontalCenter: parent.horizontalCenter
+            // Read right to left: the first segment is the rightmost.
+            layoutDirection: Qt.RightToLeft
             Repeater {
                 model: ["جستجو در قرآن", "جستجو در ترجمه"]
                 AbstractButton {
