@@ -120,15 +120,21 @@ Item {
         function test_theFieldKeepsItsTextAndFocusWhileASearchRuns() {
             const s = makeSearch()
             s.field.text = "الله"
+            // What the screen shows the moment the search starts loading.
+            const seen = []
+            const record = () => {
+                if (s.screen.controller.status === ScreenStatus.Loading)
+                    seen.push([s.field.visible, s.field.activeFocus, findChild(s.screen, "modeSwitch").visible,
+                               findChild(s.screen, "loadingIndicator").visible, s.list.visible])
+            }
+            s.screen.controller.statusChanged.connect(record)
             keyClick(Qt.Key_Return)
-            compare(s.screen.controller.status, ScreenStatus.Loading)
-            verify(s.field.visible && s.field.activeFocus)
-            verify(findChild(s.screen, "modeSwitch").visible)
-            verify(findChild(s.screen, "loadingIndicator").visible)
+            tryCompare(s.screen.controller, "status", ScreenStatus.Ready, 15000)
+            s.screen.controller.statusChanged.disconnect(record)
+            compare(seen, [[true, true, true, true, false]])
+            verify(s.field.activeFocus)
             keyClick("b")
             compare(s.field.text, "اللهb")
-            tryCompare(s.screen.controller, "status", ScreenStatus.Ready, 15000)
-            verify(s.field.activeFocus)
         }
 
         function test_keyboardMovesBetweenFieldAndResultsAndEnterOpens() {
