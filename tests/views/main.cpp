@@ -1,6 +1,7 @@
 #include "data/bookmark_manager.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/setting_repository.h"
+#include "platform/audio_player.h"
 #include "support/test_support.h"
 #include "test_hooks.h"
 #include "utils/app_fonts.h"
@@ -109,6 +110,7 @@ public Q_SLOTS:
         if (!missing.isEmpty())
             qFatal("fonts not loaded: %s", qPrintable(missing.join(", ")));
         m_support = std::make_unique<testsupport::TempAppSupport>();
+        AudioPlayer::setAudioOutput(QStringLiteral("null"));
         testsupport::await(BookmarkManager::init());
         testsupport::await(RecentAyeManager::init());
         testsupport::await(settingRepository().loadSetting());

@@ -10,6 +10,8 @@
 #include "support/test_support.h"
 
 #include <QClipboard>
+#include <QFileInfo>
+#include <QProcess>
 #include <QGuiApplication>
 
 TestHooks::TestHooks(QObject *parent) : QObject(parent)
@@ -85,6 +87,43 @@ void TestHooks::holdAudioDownloads()
     for (int aye = 1; aye <= 7; ++aye)
         m_server->setResponse(QStringLiteral("/quran/torvani/00100%1.mp3").arg(aye), held);
     PreferenceStore::instance().setString(QStringLiteral("recitationHost"), m_server->host());
+}
+
+void TestHooks::serveAudio(int surah, int count, double seconds)
+{
+    if (!m_server)
+        m_server = std::make_unique<AudioTestServer>();
+    const QString tone = m_toneDir.filePath(QStringLiteral("tone-%1.mp3").arg(seconds));
+    if (!QFileInfo::exists(tone)) {
+        QProcess sox;
+        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                                          QStringLiteral("-c"), QStringLiteral("1"), tone, QStringLiteral("synth"),
+                                          QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
+        if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
+            qFatal("sox failed: %s", sox.readAllStandardError().constData());
+    }
+    AudioTestServer::Response response;
+    response.body = testsupport::readFile(tone);
+    for (int aye = 1; aye <= count; ++aye) {
+        const QString name = QStringLiteral("%1%2.mp3").arg(surah, 3, 10, QLatin1Char('0')).arg(aye, 3, 10, QLatin1Char('0'));
+        m_server->setResponse(QStringLiteral("/rec/") + name, response);
+        m_server->setResponse(QStringLiteral("/tr/") + name, response);
+    }
+    const QString base = QStringLiteral("http://") + m_server->host();
+    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), base + QStringLiteral("/rec/"));
+    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), base + QStringLiteral("/tr/"));
+    m_requestsBefore = m_server->totalRequests();
+}
+
+void TestHooks::stopServingAudio()
+{
+    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), QString());
+    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), QString());
+}
+
+QStringList TestHooks::audioRequests() const
+{
+    return m_server ? m_server->requests().mid(m_requestsBefore) : QStringList();
 }
 
 QString TestHooks::currentSnackBar() const

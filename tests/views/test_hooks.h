@@ -4,6 +4,8 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -32,11 +34,20 @@ public:
     Q_INVOKABLE void clearBookmarks();
     // Audio downloads go to a loopback server that holds every answer back.
     Q_INVOKABLE void holdAudioDownloads();
+    // Audio for ayahs 1..count of that surah, both languages: a tone of that many seconds,
+    // served under base addresses with a path ("/rec/", "/tr/"). stopServingAudio() goes
+    // back to the host entries.
+    Q_INVOKABLE void serveAudio(int surah, int count, double seconds);
+    Q_INVOKABLE void stopServingAudio();
+    // Paths the loopback server was asked for, in order, since the last serveAudio().
+    Q_INVOKABLE QStringList audioRequests() const;
     Q_INVOKABLE QString currentSnackBar() const;
     Q_INVOKABLE QStringList snackBarsSeen() const { return m_snackBars; }
     Q_INVOKABLE void forgetSnackBars() { m_snackBars.clear(); }
 
 private:
     std::unique_ptr<AudioTestServer> m_server;
+    QTemporaryDir m_toneDir;
+    int m_requestsBefore = 0;
     QStringList m_snackBars;
 };

@@ -248,6 +248,90 @@ Item {
             compare(TestHooks.newestRecent(), "2:255")
         }
 
+        function cleanup() {
+            TestHooks.stopServingAudio()
+        }
+        function playingRow(r) {
+            return r.reader.controller.model.playingRow
+        }
+        function toolLabel(reader, name) {
+            return findChild(reader, name).label
+        }
+
+        function test_spacePlaysTheSurahToItsEndAndStops() {
+            TestHooks.serveAudio(108, 3, 1.0)
+            const r = openReader(108)
+            compare(toolLabel(r.reader, "playStopTool"), "پخش صوت")
+            keyClick(Qt.Key_Space)
+            verify(r.reader.controller.playing)
+            compare(toolLabel(r.reader, "playStopTool"), "توقف صوت")
+            tryCompare(r.reader.controller.model, "playingRow", 0, 10000)
+            const first = r.list.itemAtIndex(0)
+            compare(findChild(first, "arabicText").color, Theme.playingLight)
+            tryCompare(r.reader.controller.model, "playingRow", 2, 10000)
+            // The end of the surah switches playback off and clears the mark.
+            tryCompare(r.reader.controller, "playing", false, 10000)
+            compare(playingRow(r), -1)
+            compare(toolLabel(r.reader, "playStopTool"), "پخش صوت")
+            compare(TestHooks.audioRequests(), ["/rec/108001.mp3", "/rec/108002.mp3", "/rec/108003.mp3"])
+            // Played to the end, so play starts again at the first ayah; Space stops it.
+            keyClick(Qt.Key_Space)
+            tryCompare(r.reader.controller.model, "playingRow", 0, 10000)
+            keyClick(Qt.Key_Space)
+            verify(!r.reader.controller.playing)
+            compare(toolLabel(r.reader, "playStopTool"), "پخش صوت")
+            compare(playingRow(r), -1)
+        }
+
+        function test_longPressPlaysFromTheRowAndTheListFollowsUntilScrolledByHand() {
+            TestHooks.serveAudio(2, 12, 1.2)
+            const r = openReader(2)
+            const row = r.list.itemAtIndex(2)
+            mousePress(row, row.width / 2, 10)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 200)
+            mouseRelease(row, row.width / 2, 10)
+            verify(r.reader.controller.playing)
+            tryCompare(r.reader.controller.model, "playingRow", 2, 10000)
+            // Each step scrolls its row to the top over a second.
+            tryCompare(r.reader.controller.model, "playingRow", 3, 10000)
+            settle(r.list)
+            tryVerify(() => topRow(r.list) === 3, 3000)
+            // Scrolled by hand: the list stays where the user put it.
+            keyClick(Qt.Key_Down)
+            settle(r.list)
+            const y = r.list.contentY
+            tryCompare(r.reader.controller.model, "playingRow", 5, 10000)
+            wait(1100)
+            // (a marked row may change its height by a fraction of a pixel as its weight changes)
+            fuzzyCompare(r.list.contentY, y, 2)
+            // Play again follows again.
+            mouseClick(findChild(r.reader, "playStopTool"))
+            verify(!r.reader.controller.playing)
+            mouseClick(findChild(r.reader, "playStopTool"))
+            verify(r.reader.controller.playing)
+            tryVerify(() => topRow(r.list) === playingRow(r), 4000)
+            keyClick(Qt.Key_Space)
+        }
+
+        function test_speedStepsByAQuarterWrapsAndLongPressResets() {
+            const r = openReader(108)
+            const speed = findChild(r.reader, "speedTool")
+            compare(speed.heading, "1.0X")
+            const seen = []
+            for (let i = 0; i < 7; ++i) {
+                mouseClick(speed)
+                seen.push(speed.heading)
+            }
+            compare(seen, ["1.25X", "1.5X", "1.75X", "2.0X", "2.25X", "2.5X", "1.0X"])
+            mouseClick(speed)
+            mouseClick(speed)
+            compare(speed.heading, "1.5X")
+            mousePress(speed)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+            mouseRelease(speed)
+            compare(speed.heading, "1.0X")
+        }
+
         function test_darkModeKeepsTheTitleBarLight() {
             TestHooks.setDarkMode(true)
             const r = openReader(1)

@@ -9,8 +9,9 @@ import Noravel
 // outside this surah, so that back always returns to the screen that opened the first one.
 //
 // Keys: Up/Down, PageUp/PageDown, Home/End scroll; Ctrl+= and Ctrl+- step the text size;
-// Ctrl+G goes to an ayah; the context-menu key opens the current ayah's options; Escape or
-// Alt+Left leave.
+// Ctrl+G goes to an ayah; the context-menu key opens the current ayah's options; Space
+// plays and stops; Escape or Alt+Left leave. While playing, the list follows the playing row
+// until the user scrolls away by hand.
 FocusScope {
     id: screen
     objectName: "sourehTextScreen"
@@ -27,6 +28,10 @@ FocusScope {
         onReplaceRequested: (soureh, ayeNumber) => screen.replaceRequested(soureh, ayeNumber)
         onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs)
         onListReady: list.openAt(controller.initialRow)
+        onFollowPlayback: (row, durationMs) => {
+            if (list.followPlaying)
+                list.scrollToRow(row, durationMs)
+        }
     }
 
     // The opener replaces this screen by a reader of that surah (see ReaderOpener).
@@ -39,6 +44,15 @@ FocusScope {
     }
 
     StackView.onRemoved: controller.leave()
+
+    function playStop() {
+        list.followPlaying = true
+        controller.playStopClicked()
+    }
+    function playFrom(row: int) {
+        list.followPlaying = true
+        controller.longPress(row)
+    }
 
     // Dialogs are made when asked for and destroyed when closed.
     function openDialog(component, properties) {
@@ -101,17 +115,21 @@ FocusScope {
             screen.showAyeDialog()
         } else if (event.key === Qt.Key_Menu && controller.model.count > 0) {
             screen.showOptions(controller.model.refAt(controller.currentIndex))
+        } else if (event.key === Qt.Key_Space && !event.isAutoRepeat) {
+            screen.playStop()
         } else if (event.key === Qt.Key_Up) {
-            list.scrollBy(-60)
+            list.scrollByHand(-60)
         } else if (event.key === Qt.Key_Down) {
-            list.scrollBy(60)
+            list.scrollByHand(60)
         } else if (event.key === Qt.Key_PageUp) {
-            list.scrollBy(-list.height * 0.9)
+            list.scrollByHand(-list.height * 0.9)
         } else if (event.key === Qt.Key_PageDown) {
-            list.scrollBy(list.height * 0.9)
+            list.scrollByHand(list.height * 0.9)
         } else if (event.key === Qt.Key_Home) {
+            list.followPlaying = false
             list.scrollToRow(0, 0)
         } else if (event.key === Qt.Key_End) {
+            list.followPlaying = false
             list.positionViewAtEnd()
         } else {
             return
@@ -287,6 +305,7 @@ FocusScope {
                     controller: controller
                     soureh: screen.soureh
                     onOptionsRequested: item => screen.showOptions(item)
+                    onLongPressed: index => screen.playFrom(index)
                     onTaligheRequested: text => screen.showTalighe(text)
                 }
 
@@ -303,6 +322,14 @@ FocusScope {
                     positionViewAtIndex(row, ListView.Beginning)
                     const range = fullyVisibleRange()
                     controller.settleAt(row, range[0], range[1])
+                }
+                // Whether the list keeps the playing row in view: until the user scrolls by
+                // hand, and again from the next long press or play.
+                property bool followPlaying: true
+                onMovementStarted: followPlaying = false
+                function scrollByHand(delta: real) {
+                    followPlaying = false
+                    scrollBy(delta)
                 }
                 function scrollBy(delta: real) {
                     scroll.stop()
@@ -384,10 +411,14 @@ FocusScope {
                     onTriggered: list.settleAt(row)
                 }
                 WheelHandler {
-                    // Wheel scrolling stops a running jump instead of fighting it.
-                    onWheel: scroll.stop()
+                    // Wheel scrolling is scrolling by hand; it stops a running jump instead of
+                    // fighting it. The list itself still takes the wheel.
+                    target: null
                     acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                    enabled: scroll.running
+                    onWheel: {
+                        list.followPlaying = false
+                        scroll.stop()
+                    }
                 }
             }
 
@@ -475,16 +506,17 @@ FocusScope {
                     Separator {}
                     ToolCell {
                         objectName: "playStopTool"
-                        image: Assets.play
-                        label: "پخش صوت"
-                        enabled: false
+                        image: controller.playing ? Assets.pause : Assets.play
+                        label: controller.playing ? "توقف صوت" : "پخش صوت"
+                        onTap: screen.playStop()
                     }
                     Separator {}
                     ToolCell {
                         objectName: "speedTool"
                         label: "سرعت پخش"
-                        heading: "1.0X"
-                        enabled: false
+                        heading: controller.speedText
+                        onTap: controller.speedClicked()
+                        onHold: controller.speedLongPressed()
                     }
                     Separator {}
                     ToolCell {

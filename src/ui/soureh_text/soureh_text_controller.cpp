@@ -5,6 +5,8 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
+#include "ui/soureh_text/playback/audio_player_adapter.h"
+#include "ui/soureh_text/playback/playback_state.h"
 #include "utils/font_family.h"
 
 #include <algorithm>
@@ -26,18 +28,35 @@ QCoro::Task<> saveMode(qint64 mode)
 } // namespace
 
 SourehTextController::SourehTextController(QObject *parent)
-    : SourehTextController(quranRepository(), parent)
+    : SourehTextController(quranRepository(), makeAudioPlayerAdapter, parent)
 {
 }
 
-SourehTextController::SourehTextController(IQuranRepository &repository, QObject *parent)
+SourehTextController::SourehTextController(IQuranRepository &repository,
+                                           PlaybackPlayerFactory playerFactory, QObject *parent)
     : QObject(parent), m_repository(repository),
-      m_bloc(std::make_shared<SourehTextBloc>(repository))
+      m_bloc(std::make_shared<SourehTextBloc>(repository)),
+      m_playback(
+          [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
+              m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request});
+          },
+          std::move(playerFactory))
 {
     m_bloc->subscribe([this](const SourehTextState &state) { onState(state); });
     connect(&settingChangeNotifier(), &SettingChangeNotifier::changed, this,
             &SourehTextController::readSettings);
     readSettings();
+
+    PlaybackState &shared = playbackState();
+    m_model.setPlayingRow(int(shared.playingIndex()));
+    connect(&shared, &PlaybackState::playingIndexChanged, this,
+            [this] { m_model.setPlayingRow(int(playbackState().playingIndex())); });
+    connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::playingChanged);
+    connect(&m_playback, &ReaderPlayback::speedChanged, this, &SourehTextController::speedTextChanged);
+    connect(&m_playback, &ReaderPlayback::scrollToRow, this,
+            [this](qint64 row, int durationMs) { Q_EMIT followPlayback(int(row), durationMs); });
+    connect(&m_playback, &ReaderPlayback::playbackFailed, this,
+            [](const QString &message) { showSnackBar(message); });
 }
 
 SourehTextController::~SourehTextController()
@@ -50,7 +69,35 @@ void SourehTextController::setSoureh(const SourehRef &soureh)
     if (soureh == m_soureh)
         return;
     m_soureh = soureh;
+    m_playback.setSurah(soureh.ptr());
     Q_EMIT sourehChanged();
+}
+
+bool SourehTextController::playing() const
+{
+    return playbackState().playing();
+}
+
+void SourehTextController::longPress(int row)
+{
+    if (!m_left)
+        m_playback.longPress(row);
+}
+
+void SourehTextController::playStopClicked()
+{
+    if (!m_left)
+        m_playback.playStopClicked();
+}
+
+void SourehTextController::speedClicked()
+{
+    m_playback.speedClicked();
+}
+
+void SourehTextController::speedLongPressed()
+{
+    m_playback.speedLongPressed();
 }
 
 void SourehTextController::setInitialAyeNumber(int number)
@@ -249,6 +296,7 @@ void SourehTextController::leave()
     m_left = true;
     if (m_currentAye)
         runDetached(addRecent(m_currentAye), "adding the recent ayah");
+    m_playback.dispose();
     m_bloc->close();
 }
 
@@ -276,6 +324,7 @@ void SourehTextController::readSettings()
         m_darkMode = settings.darkMode();
         Q_EMIT darkModeChanged();
     }
+    m_playback.setMode(settings.playingSoundMode());
 }
 
 void SourehTextController::setStatus(ScreenStatus::Status status, const QString &message, bool replacing)
@@ -308,6 +357,7 @@ void SourehTextController::onState(const SourehTextState &state)
         setStatus(ScreenStatus::Loading);
     } else if (const auto *success = std::get_if<SourehTextSuccess>(&state)) {
         m_model.setItems(success->items);
+        m_playback.setItems(success->items);
         m_visibleFirst = m_visibleLast = -1;
         m_currentAye.reset();
         m_currentIndex = -1;
@@ -327,15 +377,22 @@ void SourehTextController::onState(const SourehTextState &state)
         Q_EMIT replaceRequested(SourehRef(page->soureh), int(page->ayeNumber));
     } else if (const auto *downloading = std::get_if<DownloadingSound>(&state)) {
         setDownloadPercent(int(std::max<std::int64_t>(-1, downloading->percent)));
-    } else if (std::holds_alternative<PlayDownloadedSound>(state)) {
+    } else if (const auto *ready = std::get_if<PlayDownloadedSound>(&state)) {
         setDownloadPercent(-1);
+        m_playback.onPlayDownloadedSound(ready->path, ready->request);
     } else if (const auto *alert = std::get_if<SourehSoundSuccessAlert>(&state)) {
         if (alert->finished)
             setDownloadAllRunning(false);
         showSnackBar(alert->message);
     } else if (const auto *error = std::get_if<SourehSoundError>(&state)) {
+        // A failed download-all frees its guard and leaves playback alone; a failed playback
+        // request stops playback, unless a newer request has replaced it.
+        bool show = true;
         if (error->operation == SoundOperation::DownloadAll)
             setDownloadAllRunning(false);
-        showSnackBar(error->exception ? error->exception->message : QString());
+        else
+            show = m_playback.onSoundError(error->request);
+        if (show)
+            showSnackBar(error->exception ? error->exception->message : QString());
     }
 }

@@ -4,6 +4,8 @@
 #include "ui/models/aye_list_model.h"
 #include "ui/models/record_refs.h"
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
+#include "ui/soureh_text/playback/playback_player.h"
+#include "ui/soureh_text/playback/reader_playback.h"
 
 #include <QObject>
 #include <QQmlEngine>
@@ -21,8 +23,10 @@ class IQuranRepository;
 // (the rule: of the rows that became fully visible since the last report, the topmost; a row
 // taller than the list counts once it fills it; after a jump, the row jumped to), the text size (stepped and saved at each
 // click, redrawn whenever the settings are published), the download-all guard and the
-// download progress, and reacts to one-off states with signals and snack bars. Leaving the
-// screen (leave(), or destruction) adds the current ayah to the recents, once.
+// download progress, and reacts to one-off states with signals and snack bars. Playback
+// (ReaderPlayback) follows the settings' playback mode and answers to the logic object's
+// audio states. Leaving the screen (leave(), or destruction) adds the current ayah to the
+// recents, once, and releases the playback.
 class SourehTextController : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -51,6 +55,9 @@ class SourehTextController : public QObject, public QQmlParserStatus {
     // 0..100 while a download of known size runs; -1: no bar.
     Q_PROPERTY(int downloadPercent READ downloadPercent NOTIFY downloadPercentChanged)
     Q_PROPERTY(bool downloadAllRunning READ downloadAllRunning NOTIFY downloadAllRunningChanged)
+    // Playback is switched on (shared by every reader); the speed control's text.
+    Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
+    Q_PROPERTY(QString speedText READ speedText NOTIFY speedTextChanged)
 
 public:
     static constexpr double maxFontSize = 48; // a click above this does nothing
@@ -60,8 +67,9 @@ public:
     static inline const QString downloadAllBusy = QStringLiteral("لطفا تا اتمام دانلود صبر کنید");
 
     explicit SourehTextController(QObject *parent = nullptr);
-    // Tests pass their own repository.
-    SourehTextController(IQuranRepository &repository, QObject *parent = nullptr);
+    // Tests pass their own repository and player.
+    SourehTextController(IQuranRepository &repository, PlaybackPlayerFactory playerFactory,
+                         QObject *parent = nullptr);
     ~SourehTextController() override;
 
     SourehRef soureh() const { return m_soureh; }
@@ -87,6 +95,9 @@ public:
     int downloadPercent() const { return m_downloadPercent; }
     bool downloadAllRunning() const { return m_downloadAllRunning; }
     bool hasLeft() const { return m_left; }
+    bool playing() const;
+    QString speedText() const { return m_playback.speedText(); }
+    ReaderPlayback &playback() { return m_playback; }
 
     void classBegin() override {}
     void componentComplete() override { start(); }
@@ -125,8 +136,15 @@ public:
     // The playback-mode dialog's save; the snack bar says whether the file was written.
     Q_INVOKABLE void savePlayingSoundMode(int mode);
 
+    // Playback: press and hold on a row plays from it; the play and stop control (also
+    // Space); the speed control's click and press and hold.
+    Q_INVOKABLE void longPress(int row);
+    Q_INVOKABLE void playStopClicked();
+    Q_INVOKABLE void speedClicked();
+    Q_INVOKABLE void speedLongPressed();
+
     // The screen is removed from display: adds the current ayah to the recents (once),
-    // closes the logic object.
+    // releases the playback and closes the logic object.
     Q_INVOKABLE void leave();
 
 Q_SIGNALS:
@@ -139,6 +157,11 @@ Q_SIGNALS:
     void darkModeChanged();
     void downloadPercentChanged();
     void downloadAllRunningChanged();
+    void playingChanged();
+    void speedTextChanged();
+    // Playback moved to this row: scroll it to the top over durationMs unless the user has
+    // scrolled away from the playing row.
+    void followPlayback(int row, int durationMs);
     // Replace this screen by a reader of `soureh` opened at `ayeNumber` (0: at the top).
     void replaceRequested(SourehRef soureh, int ayeNumber);
     // Scroll the list so that `row` is at the top, over durationMs.
@@ -177,4 +200,5 @@ private:
     bool m_darkMode = false;
     int m_downloadPercent = -1;
     bool m_downloadAllRunning = false;
+    ReaderPlayback m_playback;
 };
