@@ -16,9 +16,12 @@ Item {
         fillMode: Image.PreserveAspectCrop
         tint: Theme.page
         blendMode: "multiply"
-        // The backdrop is drawn large for high-density screens; decode only what covers.
-        readonly property int side: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
+        // The backdrop is drawn large for high-density screens; decode only what covers the
+        // splash frame (640 x 640, Main.qml). A size that followed the item's would decode it
+        // again at every step of the first layout, all before the first frame.
+        readonly property int side: Math.ceil(640 * Screen.devicePixelRatio)
         sourceSize: Qt.size(side, side)
+        mipmap: false
     }
 
     AnimateOnBuildWidget {
@@ -35,6 +38,8 @@ Item {
                 width: 270
                 height: width * aspect
                 tint: Theme.dark
+                // Still transparent when the first frame is drawn: decoded off that path.
+                asynchronous: true
             }
             Item { width: 1; height: 24 }
             Text {
@@ -78,13 +83,14 @@ Item {
         }
     }
 
-    // The home screen is compiled in the background while the title shows, so that neither
-    // the splash's first frame nor the hand-over waits for it.
+    // The home screen is compiled in the background while the title shows, from the first
+    // frame on, so that neither that frame nor the hand-over waits for it.
     property Component homeComponent: null
-    Timer {
-        id: preloadHome
-        interval: 100
-        onTriggered: splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
+    Connections {
+        target: splash.homeComponent ? null : ApplicationWindow.window
+        function onFrameSwapped() {
+            splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
+        }
     }
 
     Component.onCompleted: {
@@ -92,6 +98,5 @@ Item {
         if (win && win.applySplashFrame)
             Qt.callLater(win.applySplashFrame)
         handOver.start()
-        preloadHome.start()
     }
 }
