@@ -72,15 +72,27 @@ Item {
         id: handOver
         interval: splash.handOverMs
         onTriggered: {
-            // Only while the splash is still the page on screen, and only once.
-            if (splash.handedOver || splash.StackView.status !== StackView.Active)
-                return
-            splash.handedOver = true
-            StartupProbe.mark("handover")
-            const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
-                       ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
-            splash.StackView.view.replace(home)
+            splash.handOverDue = true
+            splash.tryHandOver()
         }
+    }
+    // Start-up may still be checking the audio engine in the background; the home screen
+    // waits until that has succeeded.
+    property bool handOverDue: false
+    Connections {
+        target: StartupGate
+        function onOpenChanged() { splash.tryHandOver() }
+    }
+    function tryHandOver() {
+        // Only while the splash is still the page on screen, and only once.
+        if (!handOverDue || !StartupGate.open || splash.handedOver
+                || splash.StackView.status !== StackView.Active)
+            return
+        splash.handedOver = true
+        StartupProbe.mark("handover")
+        const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
+                   ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
+        splash.StackView.view.replace(home)
     }
 
     // The home screen is compiled in the background while the title shows, from the first
