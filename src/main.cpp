@@ -283,6 +283,9 @@ int main(int argc, char *argv[])
         return code;
 
     allocator::tune();
+    // 2, first part. The audio engine's check gets its helper process while this one still
+    // has a single thread; it runs once the splash is on screen (below).
+    audioengine::prepare();
     // 1. The GUI toolkit, the asset bundle and the platform services.
     QGuiApplication app(argc, argv);
     QGuiApplication::setDesktopFileName(QStringLiteral(NORAVEL_APP_ID));
@@ -301,8 +304,8 @@ int main(int argc, char *argv[])
     try {
         mountAssetBundle();
 
-        // 2. The audio engine: the process is made ready for it here; loading and trying it
-        // waits for the splash's first frame (below).
+        // 2. The audio engine: this process is made ready for it; the check waits for the
+        // splash's first frame (below).
         audioengine::useCNumericLocale();
         // 3. Every HTTP client comes from here on from this factory.
         httpclient::install(std::make_unique<MyHttpOverrides>());
@@ -370,10 +373,10 @@ int main(int argc, char *argv[])
     WindowFrame::instance().attach(root);
     root->setVisible(true);
 
-    // 2, continued. Loading libmpv takes long and would compete with the first frame for the
-    // processor and the dynamic loader, so the engine is tried on a worker thread once the
-    // splash is on screen (or after a second, should no frame come); a failure ends the main
-    // loop and shows the error window, success lets the splash hand over to the home screen.
+    // 2, continued. Loading libmpv takes long and would compete with the first frame, so the
+    // engine is tried (in the helper process) once the splash is on screen, or after a second
+    // should no frame come. A failure ends the main loop and shows the error window; success
+    // lets the splash hand over to the home screen.
     std::optional<audioengine::CheckResult> engineFailure;
     QFutureWatcher<audioengine::CheckResult> engineWatch;
     QObject::connect(&engineWatch, &QFutureWatcher<audioengine::CheckResult>::finished, [&] {

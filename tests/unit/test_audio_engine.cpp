@@ -14,19 +14,18 @@ bool libmpvMapped()
 }
 } // namespace
 
+// Start-up's check of the audio engine, in the helper process that main() prepares first
+// thing: it passes with the installed libmpv and leaves nothing of the library in this
+// process, which the first player then loads for good.
 class TestAudioEngine : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Start-up's check creates an engine and lets the library go again, so that a program at
-    // rest does not carry it; the first player loads it for good. Qt applies the user's locale
-    // at start and libmpv may refuse to start under an LC_NUMERIC other than "C", so the check
-    // puts it back for the whole process.
-    void checkLeavesTheLibraryUnloadedAndTheLocaleC()
+    void checkRunsInTheHelperProcess()
     {
-        if (!std::setlocale(LC_NUMERIC, "C.UTF-8"))
-            QSKIP("the C.UTF-8 locale is not available");
-        QVERIFY(!libmpvMapped());
+        // Qt applies the user's locale at start; libmpv refuses another LC_NUMERIC than "C".
+        if (std::setlocale(LC_NUMERIC, "C.UTF-8"))
+            QVERIFY(QByteArray(std::setlocale(LC_NUMERIC, nullptr)) != "C");
         audioengine::initialize();
         QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
         QVERIFY(!libmpvMapped());
@@ -37,12 +36,15 @@ private Q_SLOTS:
         mpv_handle *engine = mpv_create();
         QVERIFY(engine);
         mpv_terminate_destroy(engine);
-        // A check after that keeps the library.
-        audioengine::initialize();
-        QVERIFY(libmpvMapped());
-        QVERIFY(mpvlib::isLoaded());
     }
 };
 
-QTEST_GUILESS_MAIN(TestAudioEngine)
+int main(int argc, char *argv[])
+{
+    audioengine::prepare(); // as main() does: before anything starts a thread
+    QCoreApplication app(argc, argv);
+    TestAudioEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "test_audio_engine.moc"
