@@ -253,6 +253,8 @@ Item {
                             source: Assets.quran
                             width: 150
                             height: width * aspect
+                            // Decoded at the size it is drawn, not the file's 540 px.
+                            sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), 0)
                         }
                     }
                     Repeater {
