@@ -322,21 +322,19 @@ int main(int argc, char *argv[])
                 failure.reason = QStringLiteral("جای آن در این رایانه معلوم نیست.");
             throw StartupError(failure);
         }
-        try {
-            runStep(BookmarkManager::init());
-        } catch (const std::exception &e) {
-            throw StartupError(startupfailure::fromException(
-                QStringLiteral("پروندهٔ نشانه‌ها باز نشد."), e,
-                appsupport::filePath(QStringLiteral("bookmarked_aye.vesk"))));
-        }
+        const auto openStore = [](QCoro::Task<> init, const QString &what, const char *file) {
+            try {
+                runStep(std::move(init));
+            } catch (const std::exception &e) {
+                throw StartupError(startupfailure::fromException(
+                    what, e, appsupport::filePath(QString::fromLatin1(file))));
+            }
+        };
+        openStore(BookmarkManager::init(), QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
+                  "bookmarked_aye.vesk");
         stores.bookmarks = true;
-        try {
-            runStep(RecentAyeManager::init());
-        } catch (const std::exception &e) {
-            throw StartupError(startupfailure::fromException(
-                QStringLiteral("پروندهٔ آیه‌های اخیر باز نشد."), e,
-                appsupport::filePath(QStringLiteral("recent_aye.vesk"))));
-        }
+        openStore(RecentAyeManager::init(), QStringLiteral("پروندهٔ آیه‌های اخیر باز نشد."),
+                  "recent_aye.vesk");
         stores.recents = true;
     } catch (const StartupError &e) {
         closeStores(stores);

@@ -1,7 +1,7 @@
 #include "platform/audio_engine.h"
 #include "platform/mpv_library.h"
+#include "support/test_support.h"
 
-#include <QFile>
 #include <QtTest>
 
 #include <clocale>
@@ -9,8 +9,7 @@
 namespace {
 bool libmpvMapped()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(mpvlib::libraryName());
+    return testsupport::readFile(QStringLiteral("/proc/self/maps")).contains(mpvlib::libraryName());
 }
 } // namespace
 

@@ -1,14 +1,13 @@
 #include "platform/audio_engine.h"
 #include "platform/mpv_library.h"
+#include "support/test_support.h"
 
-#include <QFile>
 #include <QtTest>
 
 namespace {
 bool libmpvMapped()
 {
-    QFile maps(QStringLiteral("/proc/self/maps"));
-    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(mpvlib::libraryName());
+    return testsupport::readFile(QStringLiteral("/proc/self/maps")).contains(mpvlib::libraryName());
 }
 } // namespace
 

@@ -32,43 +32,38 @@ Window {
     visible: true
     color: "#F2ECE0"
 
+    component Line: Text {
+        width: parent.width
+        horizontalAlignment: Text.AlignRight
+        wrapMode: Text.WordWrap
+        textFormat: Text.PlainText
+        color: "#4C4E30"
+        font.family: window.family
+        font.pixelSize: 15
+    }
+
     Column {
         id: content
         anchors.centerIn: parent
         width: parent.width - 48
         spacing: 12
 
-        Text {
+        Line {
             objectName: "what"
-            width: parent.width
-            horizontalAlignment: Text.AlignRight
-            wrapMode: Text.WordWrap
-            color: "#4C4E30"
-            font.family: window.family
-            font.pixelSize: 15
             text: "برنامه نتوانست آغاز شود. " + window.what
         }
-        Text {
+        Line {
             objectName: "path"
             visible: window.path !== ""
-            width: parent.width
             horizontalAlignment: Text.AlignLeft
             wrapMode: Text.WrapAnywhere
-            textFormat: Text.PlainText
             color: "#50582C"
-            font.family: window.family
             font.pixelSize: 13
             text: "\u2066" + window.path + "\u2069"
         }
-        Text {
+        Line {
             objectName: "reason"
             visible: text !== ""
-            width: parent.width
-            horizontalAlignment: Text.AlignRight
-            wrapMode: Text.WordWrap
-            color: "#4C4E30"
-            font.family: window.family
-            font.pixelSize: 15
             text: window.reason + (window.anotherCopy
                 ? " اگر نسخهٔ دیگری از برنامه باز است، آن را ببندید و دوباره امتحان کنید." : "")
         }
