@@ -99,7 +99,7 @@ Item {
     // frame on, so that neither that frame nor the hand-over waits for it.
     property Component homeComponent: null
     Connections {
-        target: splash.homeComponent ? null : ApplicationWindow.window
+        target: splash.homeComponent ? null : splash.Window.window
         function onFrameSwapped() {
             splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
         }
