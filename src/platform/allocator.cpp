@@ -1,5 +1,9 @@
 #include "platform/allocator.h"
 
+// A C library header first: it is what defines __GLIBC__. (Tested before any was included,
+// the settings below were compiled out.)
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
