@@ -17,53 +17,16 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QProcess>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
-
-#include <mpv/client.h>
 
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <clocale>
 #include <cstdio>
 #include <random>
 
 namespace {
-
-// Serves one body to every request, from its own thread so that curl and our client meet
-// the same server while the main thread is busy or blocked.
-class BodyServer : public QTcpServer {
-public:
-    explicit BodyServer(QByteArray body) : m_body(std::move(body)) {}
-
-protected:
-    void incomingConnection(qintptr handle) override
-    {
-        auto *socket = new QTcpSocket(this);
-        socket->setSocketDescriptor(handle);
-        auto request = std::make_shared<QByteArray>();
-        connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
-            *request += socket->readAll();
-            if (!request->contains("\r\n\r\n") || request->isEmpty())
-                return;
-            request->clear();
-            request->append("done\r\n\r\n\r\n"); // ignore anything more
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\nContent-Length: "
-                          + QByteArray::number(m_body.size()) + "\r\n\r\n");
-            socket->write(m_body);
-            socket->disconnectFromHost();
-        });
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    }
-
-private:
-    QByteArray m_body;
-};
 
 QByteArray noise(int size)
 {
@@ -121,56 +84,6 @@ double syncMs(const QString &file)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// Bare libmpv, one engine kept across files like the player: load the file and poll on this
-// thread until playback begins, then stop.
-class BareMpv {
-public:
-    BareMpv()
-    {
-        std::setlocale(LC_NUMERIC, "C");
-        m_handle = mpv_create();
-        for (const char *option : {"config=no", "load-scripts=no", "video=no", "ao=null", "idle=yes"}) {
-            const QByteArray kv(option);
-            const auto eq = kv.indexOf('=');
-            mpv_set_option_string(m_handle, kv.left(eq).constData(), kv.mid(eq + 1).constData());
-        }
-        if (mpv_initialize(m_handle) < 0)
-            qFatal("libmpv did not start");
-    }
-    ~BareMpv() { mpv_terminate_destroy(m_handle); }
-
-    double openMs(const QString &file)
-    {
-        const QByteArray path = file.toUtf8();
-        const char *load[] = {"loadfile", path.constData(), "replace", nullptr};
-        QElapsedTimer timer;
-        timer.start();
-        mpv_command(m_handle, load);
-        double ms = -1;
-        for (;;) {
-            mpv_event *event = mpv_wait_event(m_handle, 10);
-            if (event->event_id == MPV_EVENT_PLAYBACK_RESTART) {
-                ms = timer.nsecsElapsed() / 1e6;
-                break;
-            }
-            if (event->event_id == MPV_EVENT_NONE)
-                break;
-            // The end of the file stopped before this one may still be queued.
-            if (event->event_id == MPV_EVENT_END_FILE
-                && static_cast<mpv_event_end_file *>(event->data)->reason == MPV_END_FILE_REASON_ERROR)
-                break;
-        }
-        const char *stop[] = {"stop", nullptr};
-        mpv_command(m_handle, stop);
-        if (ms < 0)
-            qFatal("libmpv did not play the benchmark file");
-        return ms;
-    }
-
-private:
-    mpv_handle *m_handle = nullptr;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,13 +97,8 @@ int main(int argc, char **argv)
 
     // Download throughput.
     const QByteArray body = noise(5 * 1024 * 1024);
-    QThread serverThread;
-    auto *server = new BodyServer(body);
-    if (!server->listen(QHostAddress::LocalHost, 0))
-        qFatal("cannot listen");
-    server->moveToThread(&serverThread);
-    serverThread.start();
-    const QString url = QStringLiteral("http://127.0.0.1:%1/quran/torvani/001001.mp3").arg(server->serverPort());
+    auto server = std::make_unique<bench::BodyServer>(body);
+    const QString url = QStringLiteral("http://127.0.0.1:%1/quran/torvani/001001.mp3").arg(server->port());
     QuranRemoteDataSource remote;
     const QString target = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1}, Soureh{1}, SourehItem{0, {}, 1, 1},
                                              false, false);
@@ -208,9 +116,7 @@ int main(int argc, char **argv)
                   mb / (bench::median(ours) / 1000.0), mb / (bench::median(curl) / 1000.0), QStringLiteral("MB/s"));
     bench::figure(QStringLiteral("audio: loopback download 5 MB (vs curl + fsync)"),
                   mb / (bench::median(ours) / 1000.0), mb / (bench::median(curlSynced) / 1000.0), QStringLiteral("MB/s"));
-    QMetaObject::invokeMethod(server, [server] { server->close(); delete server; }, Qt::BlockingQueuedConnection);
-    serverThread.quit();
-    serverThread.wait();
+    server.reset();
 
     // Cached getPlayingSource: the file of the download above is there.
     {
@@ -242,15 +148,10 @@ int main(int argc, char **argv)
     // Open to playing.
     {
         const QString mp3 = dir.filePath(QStringLiteral("tone.mp3"));
-        QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                          QStringLiteral("-c"), QStringLiteral("1"), mp3, QStringLiteral("synth"),
-                                          QStringLiteral("3"), QStringLiteral("sine"), QStringLiteral("440")});
-        if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
-            qFatal("sox failed");
+        bench::makeTone(mp3, QStringLiteral("3"));
         AudioPlayer::setAudioOutput(QStringLiteral("null"));
         AudioPlayer player;
-        BareMpv bareMpv;
+        bench::BareMpv bareMpv;
         std::vector<double> ours, bare;
         for (int i = 0; i < 11; ++i) {
             QElapsedTimer timer;

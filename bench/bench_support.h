@@ -1,10 +1,14 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
 #include <vector>
+
+struct mpv_handle;
 
 namespace bench {
 
@@ -12,12 +16,55 @@ namespace bench {
 double medianMs(int runs, const std::function<void()> &fn);
 double median(std::vector<double> values);
 
-// Peak resident set size of this process so far, in MiB.
+// Peak resident set size of this process so far, and the current one, in MiB.
 double peakRssMiB();
+double rssMiB();
 
 // One line of the table bench/run prints.
 void figure(const QString &name, double ours, double floor, const QString &unit);
 
 void registerAssets();
+
+// A mono sine tone of `seconds` written by sox to path (an MP3 when the name says so), and
+// the length of an audio file in seconds as sox reads it.
+void makeTone(const QString &path, const QString &seconds);
+double audioSeconds(const QString &path);
+
+// Serves one body to every request, from a thread of its own, so that clients on the main
+// thread meet the same server while that thread is busy or blocked.
+class BodyServer {
+public:
+    explicit BodyServer(QByteArray body);
+    ~BodyServer();
+    BodyServer(const BodyServer &) = delete;
+    BodyServer &operator=(const BodyServer &) = delete;
+    quint16 port() const;
+
+private:
+    struct Impl;
+    Impl *d;
+};
+
+// Bare libmpv with a silent output, one engine kept across files as the player keeps it;
+// the main thread polls the engine's events directly.
+class BareMpv {
+public:
+    BareMpv();
+    ~BareMpv();
+    BareMpv(const BareMpv &) = delete;
+    BareMpv &operator=(const BareMpv &) = delete;
+
+    // loadfile to the start of playback, then stop (or pause: the next open then resumes
+    // before it loads, as the player does).
+    enum class After { Stop, Pause };
+    double openMs(const QString &file, After after = After::Stop);
+    // Plays the files one after the other, loading each as soon as the previous one ends:
+    // from the start of the first file's playback to the end of the last.
+    double playAllMs(const QStringList &files);
+
+private:
+    double loadAndWaitMs(const QString &file);
+    mpv_handle *m_handle = nullptr;
+};
 
 } // namespace bench

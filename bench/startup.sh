@@ -64,7 +64,9 @@ for backend in default software; do
 done
 ALL
 chmod +x "$work/all.sh"
-xvfb-run -a -s "-screen 0 1400x900x24" "$work/all.sh" >"$work/results.txt"
+# -noreset: the server would otherwise reset between two programs, when no client is
+# connected, and refuse the next one while it does.
+xvfb-run -a -s "-screen 0 1400x900x24 -noreset" "$work/all.sh" >"$work/results.txt"
 
 median() { sort -n | awk '{ v[NR] = $1 } END { if (NR == 0) { print 0; exit } ; if (NR % 2) print v[(NR + 1) / 2]; else print (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 for backend in default software; do

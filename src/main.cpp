@@ -41,7 +41,9 @@
 #include <QFileInfo>
 #include <QFutureWatcher>
 #include <QGuiApplication>
+#include <QLocale>
 #include <QQmlApplicationEngine>
+#include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
@@ -58,6 +60,9 @@
 #include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
+
+// The views' module is linked in statically.
+Q_IMPORT_QML_PLUGIN(NoravelPlugin)
 
 namespace {
 
@@ -295,6 +300,9 @@ int main(int argc, char *argv[])
             throw std::runtime_error("the application-support folder cannot be determined");
     });
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+    // The application declares only this locale: controls in a row go left to right, while
+    // each Persian or Arabic text runs right to left on its own.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     TerminationWatch watch;
     if (!watch.install())
@@ -358,6 +366,7 @@ int main(int argc, char *argv[])
     // 8. The application root. The splash holds the home screen back until the engine passed.
     StartupGate::instance().setOpen(false);
     auto engine = std::make_unique<QQmlApplicationEngine>();
+    engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(rootUrl);
     QQuickWindow *root = engine->rootObjects().isEmpty()
                              ? nullptr

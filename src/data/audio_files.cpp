@@ -7,9 +7,11 @@
 #include "platform/app_support.h"
 #include "platform/preference_store.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QUrl>
 
 #ifndef NORAVEL_RECITATION_HOST
 #define NORAVEL_RECITATION_HOST "recitation.example.org"
@@ -44,6 +46,25 @@ QString configuredHost(const QString &key, const QString &fallback)
     return host;
 }
 
+QString storedBaseUrl(const QString &key)
+{
+    try {
+        return PreferenceStore::instance().getString(key).value_or(QString());
+    } catch (const DataError &) {
+        return {}; // as for the hosts: an unreadable file or another type counts as unset
+    }
+}
+
+bool isTranslationFile(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
+{
+    return languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode) == AudioLanguage::Translation;
+}
+
+const QString &baseUrlOf(const AudioSettings &settings, bool translation)
+{
+    return translation ? settings.translationBaseUrl : settings.recitationBaseUrl;
+}
+
 QString padded(std::int64_t number)
 {
     return QString::number(number).rightJustified(3, QLatin1Char('0'));
@@ -62,9 +83,42 @@ QString supportDirectory()
 AudioSettings currentSettings()
 {
     const SettingInfoPtr info = settingChangeNotifier().value();
-    if (!info)
-        return AudioSettings{settingdefaults::qari, settingdefaults::playingSoundMode};
-    return AudioSettings{info->qari, info->playingSoundMode};
+    AudioSettings settings{settingdefaults::qari, settingdefaults::playingSoundMode, {}, {}};
+    if (info) {
+        settings.qari = info->qari;
+        settings.playingSoundMode = info->playingSoundMode;
+    }
+    settings.recitationBaseUrl = storedBaseUrl(QStringLiteral("recitationBaseUrl"));
+    settings.translationBaseUrl = storedBaseUrl(QStringLiteral("translationBaseUrl"));
+    return settings;
+}
+
+QString checkedBaseUrl(const QString &value)
+{
+    const QUrl url(value, QUrl::StrictMode);
+    const QString scheme = url.scheme();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+        || url.host().isEmpty() || !url.userInfo().isEmpty() || url.hasQuery() || url.hasFragment())
+        throw DataError("the audio base address \"" + value.toStdString()
+                        + "\" is not an http or https address without user, query or fragment");
+    QString base = url.toString(QUrl::FullyEncoded);
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    return base;
+}
+
+QString sourceFolderName(const QString &checkedBase)
+{
+    const QUrl url(checkedBase);
+    QString readable = url.host() + (url.port() >= 0 ? QStringLiteral("_%1").arg(url.port()) : QString()) + url.path();
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
+    readable = readable.replace(unsafe, QStringLiteral("_")).left(80);
+    while (readable.endsWith(QLatin1Char('_')) || readable.endsWith(QLatin1Char('.')))
+        readable.chop(1);
+    // The readable part may coincide for two addresses (scheme, case, cut, replaced
+    // characters); the digest of the whole address keeps them apart.
+    const QByteArray digest = QCryptographicHash::hash(checkedBase.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    return readable + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
 std::int64_t effectiveMode(std::int64_t playingSoundMode, bool isTranslation, bool ignoreSoundMode)
@@ -123,7 +177,10 @@ QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, cons
                        bool isTranslation, bool ignoreSoundMode)
 {
     const QString name = getMp3FileName(soureh, item);
-    if (languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode) == AudioLanguage::Translation)
+    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
+    if (const QString &base = baseUrlOf(settings, translation); !base.isEmpty())
+        return checkedBaseUrl(base) + name;
+    if (translation)
         return QStringLiteral("https://") + translationHost() + QStringLiteral("/quran/darvelintarjome/") + name;
     return QStringLiteral("http://") + recitationHost() + QStringLiteral("/quran/")
         + checkedQari(settings.qari) + QLatin1Char('/') + name;
@@ -131,10 +188,10 @@ QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, cons
 
 QString audioFolder(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
 {
-    const QString folder =
-        languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode) == AudioLanguage::Translation
-        ? QStringLiteral("translation")
-        : checkedQari(settings.qari);
+    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
+    QString folder = translation ? QStringLiteral("translation") : checkedQari(settings.qari);
+    if (const QString &base = baseUrlOf(settings, translation); !base.isEmpty())
+        folder += QLatin1Char('/') + sourceFolderName(checkedBaseUrl(base));
     return QDir::toNativeSeparators(QDir(supportDirectory()).filePath(folder));
 }
 
@@ -148,7 +205,7 @@ QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const So
 bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                 bool isTranslation, bool ignoreSoundMode)
 {
-    return QFileInfo::exists(getFileURL(settings, soureh, item, isTranslation, ignoreSoundMode));
+    return QFileInfo(getFileURL(settings, soureh, item, isTranslation, ignoreSoundMode)).isFile();
 }
 
 QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,

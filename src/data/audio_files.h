@@ -19,14 +19,19 @@ namespace audio {
 // bytes received so far; total size, -1 when unknown.
 using ProgressCallback = std::function<void(std::int64_t received, std::int64_t total)>;
 
-// The two settings that decide which file a request means. Taken once per operation, so a
-// setting saved while a download runs cannot make its result point at another file.
+// The settings that decide which file a request means and where it comes from. Taken once
+// per operation, so a setting saved while a download runs cannot make its result point at
+// another file.
 struct AudioSettings {
     QString qari;
     std::int64_t playingSoundMode = 1;
+    // Base addresses as stored (empty: none); see recitationBaseUrl.
+    QString recitationBaseUrl;
+    QString translationBaseUrl;
 };
 
-// The current settings record; the defaults while none has been loaded yet.
+// The reciter and mode of the current settings record (the defaults while none has been
+// loaded yet), and the base addresses of the preference store.
 AudioSettings currentSettings();
 
 enum class AudioLanguage { Recitation, Translation };
@@ -50,13 +55,24 @@ QString translationHost();
 QString defaultRecitationHost();
 QString defaultTranslationHost();
 
+// Base addresses: the preference entries "recitationBaseUrl" / "translationBaseUrl". When
+// one is set (not empty) it is the whole address before the file name of that language, in
+// place of the host entries, and its files are kept in a folder of their own inside the
+// language folder, so that files of two sources never mix. Only http and https addresses
+// with a host and without user, password, query or fragment are accepted; checkedBaseUrl
+// gives the value with a trailing '/', or throws DataError.
+QString checkedBaseUrl(const QString &value);
+// The folder name of a base address: readable, and distinct for distinct addresses.
+QString sourceFolderName(const QString &checkedBase);
+
 // "http://<recitation host>/quran/<qari>/<name>" or
-// "https://<translation host>/quran/darvelintarjome/<name>".
+// "https://<translation host>/quran/darvelintarjome/<name>", or <base address><name>.
 QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                        bool isTranslation, bool ignoreSoundMode);
 
-// The folder of a language: <support>/<qari> or <support>/translation, native separators.
-// Throws DataError when the application-support folder cannot be determined.
+// The folder of a language: <support>/<qari> or <support>/translation, and below it
+// <source folder> when the language has a base address; native separators. Throws
+// DataError when the application-support folder cannot be determined.
 QString audioFolder(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode);
 
 // <folder>/<file name>, native separators; asks for the application-support folder anew.
@@ -64,7 +80,7 @@ QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const So
                    bool isTranslation, bool ignoreSoundMode);
 
 // Whether a file exists at getFileURL's path. Whatever its content: a complete download is
-// the only thing ever placed there.
+// the only thing ever placed there. Anything else there (a folder) counts as missing.
 bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                 bool isTranslation, bool ignoreSoundMode);
 

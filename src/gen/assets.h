@@ -24,6 +24,7 @@ struct Assets {
     struct Images {
         static constexpr AssetGenImage aboutUs{"assets/images/about_us.png"};
         static constexpr AssetGenImage aye{"assets/images/aye.png"};
+        static constexpr AssetGenImage back{"assets/images/back.png"};
         static constexpr AssetGenImage borderSign{"assets/images/border_sign.png"};
         static constexpr AssetGenImage button{"assets/images/button.png"};
         static constexpr AssetGenImage decrease{"assets/images/decrease.png"};
@@ -37,6 +38,7 @@ struct Assets {
         static constexpr AssetGenImage pause{"assets/images/pause.png"};
         static constexpr AssetGenImage play{"assets/images/play.png"};
         static constexpr AssetGenImage quran{"assets/images/quran.png"};
+        static constexpr AssetGenImage search{"assets/images/search.png"};
         static constexpr AssetGenImage setting{"assets/images/setting.png"};
         static constexpr AssetGenImage siteLogo{"assets/images/site_logo.png"};
         static constexpr AssetGenImage splashBack{"assets/images/splash_back.jpg"};

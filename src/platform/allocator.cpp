@@ -1,7 +1,7 @@
 #include "platform/allocator.h"
 
-// A C library header first: it is what defines __GLIBC__. (Tested before any was included,
-// the settings below were compiled out.)
+// Any C library header defines __GLIBC__ on glibc; without one the check below is always
+// false and tune() silently does nothing.
 #include <cstdlib>
 
 #if defined(__GLIBC__)
@@ -20,6 +20,11 @@ void tune()
     // allocate at the same moment) and a higher trim threshold keep that memory for reuse.
     mallopt(M_ARENA_MAX, 1);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    // Setting the trim threshold also stops glibc from raising the mmap threshold as large
+    // blocks come and go; left at 128 KiB, every larger buffer (network reads, file
+    // writes) would be mapped and unmapped anew, which made a 5 MB download 8 times
+    // slower. 32 MiB is the highest value glibc would have raised it to.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
 #endif
 }
 

@@ -255,6 +255,24 @@ bool AudioPlayer::isPlaying() const
     return m_playing;
 }
 
+double AudioPlayer::position() const
+{
+    double seconds = -1;
+    if (!m_handle || mpv_get_property(m_handle, "time-pos", MPV_FORMAT_DOUBLE, &seconds) < 0)
+        return -1;
+    return seconds;
+}
+
+bool AudioPlayer::isEngineIdle() const
+{
+    if (!m_handle)
+        return true;
+    int idle = 0;
+    if (mpv_get_property(m_handle, "idle-active", MPV_FORMAT_FLAG, &idle) < 0)
+        return false;
+    return idle != 0;
+}
+
 void AudioPlayer::setPlaying(bool playing)
 {
     if (m_playing == playing)

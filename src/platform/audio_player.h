@@ -54,6 +54,12 @@ public:
 
     bool isPlaying() const;
 
+    // Asked of the engine itself, not learnt from its events, so that a lost event cannot
+    // hide them: seconds into the file in play (negative when none or unknown), and
+    // whether the engine holds no file at all (true once released).
+    double position() const;
+    bool isEngineIdle() const;
+
     // Frees the engine. A released player plays nothing again; open() then throws.
     void release();
     bool isReleased() const { return m_handle == nullptr; }

@@ -253,6 +253,35 @@ void syncDirectory(const QString &)
     // MOVEFILE_WRITE_THROUGH and NTFS journaling already make renames and creations durable.
 }
 
+bool createFileWith(const QString &path, std::span<const std::uint8_t> bytes)
+{
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD err = GetLastError();
+        if (err == ERROR_FILE_EXISTS || err == ERROR_ALREADY_EXISTS)
+            return false;
+        fail("cannot create", path);
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (ok && done < bytes.size()) {
+        DWORD put = 0;
+        const DWORD want = DWORD(std::min<std::size_t>(bytes.size() - done, 1u << 30));
+        ok = WriteFile(h, bytes.data() + done, want, &put, nullptr) && put > 0;
+        done += put;
+    }
+    ok = ok && FlushFileBuffers(h);
+    const DWORD err = GetLastError();
+    CloseHandle(h);
+    if (!ok) {
+        DeleteFileW(wide(path).c_str());
+        SetLastError(err);
+        fail("cannot write", path);
+    }
+    return true;
+}
+
 #else // POSIX
 
 BoxFile BoxFile::open(const QString &path, bool create, bool truncate)
@@ -406,6 +435,43 @@ void syncDirectory(const QString &dir)
         errno = err;
         fail("cannot sync the folder", dir);
     }
+}
+
+bool createFileWith(const QString &path, std::span<const std::uint8_t> bytes)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        if (errno == EEXIST)
+            return false;
+        fail("cannot create", path);
+    }
+    std::size_t done = 0;
+    int err = 0;
+    while (err == 0 && done < bytes.size()) {
+        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno != EINTR)
+            err = errno;
+        else if (put > 0)
+            done += std::size_t(put);
+    }
+    while (err == 0 && ::fsync(fd) != 0) {
+        if (errno != EINTR)
+            err = errno;
+    }
+    ::close(fd);
+    if (err != 0) {
+        ::unlink(native.constData());
+        errno = err;
+        fail("cannot write", path);
+    }
+    try {
+        syncDirectory(QFileInfo(path).absolutePath());
+    } catch (...) {
+        ::unlink(native.constData());
+        throw;
+    }
+    return true;
 }
 
 #endif

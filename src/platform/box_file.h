@@ -77,5 +77,8 @@ void removeFile(const QString &path);
 void replaceFile(const QString &from, const QString &to);
 // Makes the creation, renaming or removal of entries in a directory durable.
 void syncDirectory(const QString &dir);
+// Creates `path` holding `bytes` and makes it durable. Returns false, touching nothing, when
+// something already exists there; on any other failure throws and leaves no file behind.
+bool createFileWith(const QString &path, std::span<const std::uint8_t> bytes);
 
 } // namespace box

@@ -1,10 +1,14 @@
 #include "platform/box_store.h"
 
+#include <QDateTime>
 #include <QDebug>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <limits>
+#include <span>
 
 namespace box {
 
@@ -13,6 +17,51 @@ QString normalHome(const QString &home)
 {
     // Either separator, and a trailing one, are accepted.
     return QDir::cleanPath(QDir::fromNativeSeparators(home));
+}
+
+// Saved damaged tails kept beside a box; older ones are deleted when a new one is saved.
+constexpr int kDamagedCopiesKept = 5;
+
+QRegularExpression damagedCopyPattern(const QString &boxFileName)
+{
+    return QRegularExpression(QStringLiteral("^%1\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z(-\\d{2})?$")
+                                  .arg(QRegularExpression::escape(boxFileName)));
+}
+
+// Writes the bytes about to be cut off a box file to "<box file>.damaged-<UTC time>" beside
+// it, never over an existing file, and keeps only the newest few such copies. Returns the
+// copy's path; throws BoxError when it cannot be written.
+QString saveDamagedTail(const QString &boxFile, std::span<const std::uint8_t> tail)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    const QString base = boxFile + QStringLiteral(".damaged-") + stamp;
+    QString saved;
+    for (int n = 0; n < 100 && saved.isEmpty(); ++n) {
+        const QString candidate = n == 0 ? base : base + QStringLiteral("-%1").arg(n, 2, 10, QLatin1Char('0'));
+        if (createFileWith(candidate, tail))
+            saved = candidate;
+    }
+    if (saved.isEmpty())
+        throw BoxError("no free name for a copy of the damaged tail beside " + boxFile.toStdString());
+
+    // Names sort by time; only files of exactly this naming are ever deleted.
+    const QFileInfo info(boxFile);
+    const QRegularExpression pattern = damagedCopyPattern(info.fileName());
+    QStringList copies;
+    const QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    for (const QString &name : names) {
+        if (pattern.match(name).hasMatch())
+            copies << name;
+    }
+    copies.sort();
+    for (qsizetype i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
+        try {
+            removeFile(info.dir().filePath(copies[i]));
+        } catch (const BoxError &e) {
+            qWarning().noquote() << QString::fromStdString(e.what());
+        }
+    }
+    return saved;
 }
 } // namespace
 
@@ -86,13 +135,26 @@ void Box::load()
     }
     m_end = decoded.validLength;
     if (m_end < bytes.size()) {
+        // The repair must not be the end of what was there: the cut bytes may be the user's
+        // entries behind one damaged frame. Without a copy, nothing is cut.
+        const std::span<const std::uint8_t> tail(bytes.data() + m_end, bytes.size() - m_end);
+        QString saved;
+        try {
+            saved = saveDamagedTail(filePath(), tail);
+        } catch (const BoxError &e) {
+            throw BoxError("box \"" + m_name.toStdString() + "\" has a damaged tail of "
+                           + std::to_string(tail.size()) + " bytes at offset " + std::to_string(m_end)
+                           + " that could not be saved before the repair, so the file is left as it is: "
+                           + e.what());
+        }
         m_file.truncate(m_end);
         m_file.sync();
         qWarning().noquote() << QStringLiteral("box \"%1\": cut off a damaged tail of %2 bytes "
-                                               "at offset %3")
+                                               "at offset %3; the cut bytes are saved in %4")
                                     .arg(m_name)
-                                    .arg(bytes.size() - m_end)
-                                    .arg(m_end);
+                                    .arg(tail.size())
+                                    .arg(m_end)
+                                    .arg(QDir::toNativeSeparators(saved));
     }
 }
 

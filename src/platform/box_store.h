@@ -27,9 +27,11 @@ public:
     Box(const Box &) = delete;
     Box &operator=(const Box &) = delete;
 
-    // Opens (and, if needed, repairs) the box `name` in `home`. Throws BoxLockedError when
-    // another process has it open, BoxError when a frame cannot be understood (the file is
-    // then left as it was).
+    // Opens (and, if needed, repairs) the box `name` in `home`. A damaged tail is copied to
+    // `<name>.vesk.damaged-<UTC time>` beside the box before it is cut off (the newest five
+    // such copies are kept). Throws BoxLockedError when another process has it open,
+    // BoxError when a frame cannot be understood or the damaged tail cannot be copied (the
+    // file is then left as it was).
     static std::shared_ptr<Box> open(const QString &home, const QString &name,
                                      std::shared_ptr<const AdapterRegistry> registry);
 

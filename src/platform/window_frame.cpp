@@ -32,6 +32,7 @@ void WindowFrame::attach(QWindow *window)
     if (m_window)
         m_window->removeEventFilter(this);
     m_window = window;
+    m_centred = false;
     if (!window)
         return;
     window->installEventFilter(this);
@@ -119,7 +120,25 @@ void WindowFrame::center()
     const QSize outer = m_window->size().grownBy(frame);
     const QPoint topLeft(area.x() + std::max(0, (area.width() - outer.width()) / 2),
                          area.y() + std::max(0, (area.height() - outer.height()) / 2));
+    m_centred = true;
+    m_centredMargins = frame;
+    m_centredAt = topLeft;
     m_window->setFramePosition(topLeft);
+}
+
+void WindowFrame::recenterIfFrameChanged()
+{
+    if (!m_centred || !m_window || m_window->windowStates() != Qt::WindowNoState)
+        return;
+    if (m_window->frameMargins() == m_centredMargins)
+        return;
+    // Still where the last centring put it: the frame there, or the window itself where it
+    // was placed with the margins known then (window managers keep one or the other).
+    const QPoint placedWindow = m_centredAt + QPoint(m_centredMargins.left(), m_centredMargins.top());
+    if (m_window->framePosition() == m_centredAt || m_window->position() == placedWindow)
+        center();
+    else
+        m_centred = false; // moved by the user or the window manager: leave it there
 }
 
 void WindowFrame::setFullScreen(bool fullScreen)
@@ -148,6 +167,9 @@ bool WindowFrame::eventFilter(QObject *watched, QEvent *event)
         event->ignore();
         return true;
     }
+    // The frame margins are known by the time the framed window is moved or exposed.
+    if (watched == m_window && (event->type() == QEvent::Move || event->type() == QEvent::Expose))
+        recenterIfFrameChanged();
     return QObject::eventFilter(watched, event);
 }
 

@@ -53,6 +53,10 @@ public:
     Q_INVOKABLE void setMinimizable(bool minimizable);
     // Not closable: a close request by the user is refused (the program may still end).
     Q_INVOKABLE void setClosable(bool closable);
+    // Centres the window's frame on its screen's available area. Window managers report the
+    // frame (title bar, borders) only once they have framed the window, often after this
+    // call; the window is centred again when the frame becomes known, unless it has been
+    // moved elsewhere meanwhile.
     Q_INVOKABLE void center();
     Q_INVOKABLE void setFullScreen(bool fullScreen);
 
@@ -71,6 +75,7 @@ protected:
 private:
     void applyFlags();
     void applySizeLimits();
+    void recenterIfFrameChanged();
 
     QPointer<QWindow> m_window;
     TitleBarStyle m_titleBar = Normal;
@@ -81,4 +86,8 @@ private:
     bool m_closable = true;
     QSize m_minimumSize;
     Qt::WindowStates m_statesBeforeFullScreen;
+    // The last centring: the frame margins it counted and the frame position it chose.
+    bool m_centred = false;
+    QMargins m_centredMargins;
+    QPoint m_centredAt;
 };

@@ -10,9 +10,9 @@ namespace appfonts {
 
 namespace {
 constexpr FontAlias kAliases[] = {
-    {"Nabi", "Noto Naskh Arabic", nullptr},
-    {"QuranTaha", "Amiri Quran", nullptr},
-    {"Vazir", "Vazirmatn", nullptr},
+    {"Nabi", "Noto Naskh Arabic", "Vazirmatn"},
+    {"QuranTaha", "Noravel Amiri Quran", nullptr},
+    {"Vazir", "Noravel Vazir Quran", nullptr},
     {"IranSansMobile", "Noto Sans Arabic", "Vazirmatn"},
     {"IranSans", "Noto Sans Arabic", "Vazirmatn"},
     {"MrtPoster", "Titr", "Vazirmatn"},

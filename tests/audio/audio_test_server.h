@@ -43,6 +43,8 @@ public:
     void setResponse(const QString &path, const Response &response);
     int requestCount(const QString &path) const { return m_requests.count(path); }
     int totalRequests() const { return m_requests.size(); }
+    // Every request path, in the order they arrived.
+    QStringList requests() const { return m_requests; }
 
 private:
     struct Pending {

@@ -3,10 +3,12 @@
 
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
+#include "data/repository/quran_repository.h"
 #include "data/source/quran_remote_data_source.h"
 #include "platform/http_client_factory.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
+#include "ui/soureh_text/bloc/soureh_text_bloc.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -136,6 +138,16 @@ private:
         auto onProgress = [this](std::int64_t received, std::int64_t total) { m_progress << Progress{received, total}; };
         return QCoro::waitFor(capture(audio::getPlayingSource(m_remote, audio::AudioSettings{qari, mode}, isTranslation,
                                                               onProgress, soureh(s), aye(v), ignoreSoundMode)));
+    }
+
+    // With the base addresses of the preference store, as the repository reads them.
+    Outcome fetchFromCurrentSources(std::int64_t mode, bool isTranslation, std::int64_t s, std::int64_t v)
+    {
+        audio::AudioSettings settings = audio::currentSettings();
+        settings.qari = QStringLiteral("torvani");
+        settings.playingSoundMode = mode;
+        return QCoro::waitFor(
+            capture(audio::getPlayingSource(m_remote, settings, isTranslation, {}, soureh(s), aye(v))));
     }
 
     void setHosts(const QString &recitation, const QString &translation)
@@ -431,6 +443,143 @@ private Q_SLOTS:
         QVERIFY(!out.downloadError().has_value());
         QCOMPARE(m_http->totalRequests(), before);
         QVERIFY(QDir(m_support->path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void baseAddressesWithPathsKeepEachSourceApart()
+    {
+        auto setBases = [](const QString &recitation, const QString &translation) {
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), recitation));
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), translation));
+        };
+        const QByteArray mirrorA = noise(6000, 20), mirrorB = noise(6000, 21), translation = noise(6000, 22),
+                         hostA = noise(6000, 23);
+        m_http->setResponse(QStringLiteral("/mirror/a/torvani/001002.mp3"), AudioTestServer::Response{200, mirrorA});
+        m_http->setResponse(QStringLiteral("/mirror/b/001002.mp3"), AudioTestServer::Response{200, mirrorB});
+        m_https->setResponse(QStringLiteral("/data/translations/Fooladvand/001002.mp3"),
+                             AudioTestServer::Response{200, translation});
+        m_http->setResponse(QStringLiteral("/quran/torvani/001002.mp3"), AudioTestServer::Response{200, hostA});
+
+        // Mode 3 asks for both languages; each comes from its base address, the whole
+        // prefix before the file name (with or without a closing '/').
+        setBases(QStringLiteral("http://%1/mirror/a/torvani").arg(m_http->host()),
+                 QStringLiteral("https://%1/data/translations/Fooladvand/").arg(m_https->host()));
+        const Outcome a = fetchFromCurrentSources(3, false, 1, 2);
+        const Outcome t = fetchFromCurrentSources(3, true, 1, 2);
+        QCOMPARE(a.what(), QString());
+        QCOMPARE(t.what(), QString());
+        QCOMPARE(readFile(*a.path), mirrorA);
+        QCOMPARE(readFile(*t.path), translation);
+        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
+        QCOMPARE(m_https->requestCount(QStringLiteral("/data/translations/Fooladvand/001002.mp3")), 1);
+        // Inside the language folders, one folder per source.
+        const QString root = QDir::toNativeSeparators(supportRoot()) + QDir::separator();
+        QVERIFY2(a.path->startsWith(root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("127.0.0.1_")),
+                 qPrintable(*a.path));
+        QVERIFY2(t.path->startsWith(root + QStringLiteral("translation") + QDir::separator()), qPrintable(*t.path));
+        QCOMPARE(QFileInfo(*a.path).dir().dirName(),
+                 audio::sourceFolderName(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host())));
+
+        // Another recitation source: the file of the first is not taken for it.
+        setBases(QStringLiteral("http://%1/mirror/b/").arg(m_http->host()), QString());
+        const Outcome b = fetchFromCurrentSources(1, false, 1, 2);
+        QCOMPARE(b.what(), QString());
+        QCOMPARE(readFile(*b.path), mirrorB);
+        QVERIFY(*b.path != *a.path);
+        // Without base addresses the host entries and the plain layout are back; no source
+        // lent its file to another.
+        setBases(QString(), QString());
+        const Outcome h = fetchFromCurrentSources(1, false, 1, 2);
+        QCOMPARE(h.what(), QString());
+        QCOMPARE(*h.path, root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("001002.mp3"));
+        QCOMPARE(readFile(*h.path), hostA);
+        QCOMPARE(readFile(*a.path), mirrorA);
+        QCOMPARE(readFile(*b.path), mirrorB);
+
+        // Back to the first source: its file is still there and used without a request.
+        setBases(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host()), QString());
+        QCOMPARE(*fetchFromCurrentSources(1, false, 1, 2).path, *a.path);
+        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
+    }
+
+    void silentConnectionIsATimeout_data()
+    {
+        QTest::addColumn<bool>("headersFirst");
+        QTest::newRow("no answer at all") << false;
+        QTest::newRow("silent in the middle of the body") << true;
+    }
+    void silentConnectionIsATimeout()
+    {
+        QFETCH(bool, headersFirst);
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        AudioTestServer::Response response;
+        response.body = noise(20000, 12);
+        if (headersFirst) {
+            response.pieces = 2;
+            response.pauseMs = 600000;
+        } else {
+            response.holdUntil = 1000;
+        }
+        m_http->setResponse(QStringLiteral("/quran/torvani/002003.mp3"), response);
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(3))));
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::ConnectionTimeout);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
+    void silentDownloadReachesTheReaderAsAConnectionFailure()
+    {
+        auto remote = std::make_unique<QuranRemoteDataSource>(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        QuranRepository repository(nullptr, std::move(remote)); // no database needed for audio
+        auto bloc = std::make_shared<SourehTextBloc>(repository);
+        std::optional<SourehSoundError> error;
+        bloc->subscribe([&error](const SourehTextState &state) {
+            if (const auto *e = std::get_if<SourehSoundError>(&state))
+                error = *e;
+        });
+        AudioTestServer::Response silent;
+        silent.holdUntil = 1000;
+        m_http->setResponse(QStringLiteral("/quran/torvani/002005.mp3"), silent);
+        bloc->add(PlaySound{soureh(2), aye(5), false, 7});
+        QTRY_VERIFY_WITH_TIMEOUT(error.has_value(), 20000);
+        QCOMPARE(error->exception->message, QStringLiteral("خطا در اتصال به اینترنت"));
+        QCOMPARE(error->request, std::uint64_t(7));
+        bloc->close();
+    }
+
+    void slowButSteadyDownloadIsNoTimeout()
+    {
+        // Longer in all than the stall time-out, but never silent for long.
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        AudioTestServer::Response response;
+        response.body = noise(24000, 13);
+        response.pieces = 12;
+        response.pauseMs = 150;
+        m_http->setResponse(QStringLiteral("/quran/torvani/002004.mp3"), response);
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(4))));
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), response.body);
+    }
+
+    void folderAtTheAudioPathCountsAsMissing()
+    {
+        const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
+        const QString path = audio::getFileURL(settings, *soureh(4), *aye(5), false, false);
+        QVERIFY(QDir().mkpath(path));
+        QVERIFY(!audio::fileExists(settings, *soureh(4), *aye(5), false, false));
+        m_http->setResponse(QStringLiteral("/quran/torvani/004005.mp3"), AudioTestServer::Response{200, noise(3000, 14)});
+
+        // The download is tried and fails as a download into a bad place does; the folder is
+        // never handed out as the audio.
+        const Outcome out = fetch(1, false, 4, 5);
+        QVERIFY(out.error);
+        QVERIFY(!out.path);
+        QVERIFY2(!out.downloadError().has_value(), qPrintable(out.what()));
+        QCOMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/004005.mp3")), 1);
+        QVERIFY(QFileInfo(path).isDir());
     }
 
     void successWithoutAFileIsFileNotFound()

@@ -23,9 +23,12 @@ unset QT_QPA_PLATFORM  # the windows must appear on the X display
 
 # A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
 # that concurrent test runs never share a display or tear down each other's server.
+# -noreset: by default the server resets whenever its last client disconnects and refuses
+# connections meanwhile; between two short clients (xwininfo, or a program and the next)
+# that refusal reaches whichever connects at that moment.
 for attempt in $(seq 20); do
   n=$((300 + RANDOM % 600))
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp 2>"$work/xvfb.log" &
+  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
   xvfb=$!
   for i in $(seq 100); do
     kill -0 "$xvfb" 2>/dev/null || break
@@ -87,21 +90,9 @@ locks_present() { [ -f "$support/bookmarked_aye.lock" ] && [ -f "$support/recent
 
 start() {  # start <stderr file>; sets pid
   errfile="$1"
-  local attempt
-  for attempt in 1 2 3 4 5; do
-    "$exe" 2>"$1" &
-    pid=$!
-    pids+=("$pid")
-    # Now and then the virtual X server refuses a connection right after the previous
-    # client went away (seen once in a clean CI run); that is the bench, not the program.
-    sleep 0.5
-    if kill -0 "$pid" 2>/dev/null || ! grep -q "could not connect to display" "$1"; then
-      return
-    fi
-    wait "$pid" 2>/dev/null
-    echo "note - the X server refused the program's connection; starting it again"
-    sleep 1
-  done
+  "$exe" 2>"$1" &
+  pid=$!
+  pids+=("$pid")
 }
 finish() {  # finish <pid>; sets code (a hang is caught by the test's time limit)
   wait "$1"; code=$?

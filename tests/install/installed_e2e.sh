@@ -62,8 +62,9 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 check "scalable icon" [ -s "$usr/share/icons/hicolor/scalable/apps/$appid.svg" ]
 check "licences in share/doc/noravel/" bash -c "cd '$usr/share/doc/noravel' && [ -s copyright ] \
-  && [ -s LICENSE-Noto.txt ] && [ -s LICENSE-Amiri.txt ] && [ -s LICENSE-Vazirmatn.txt ] \
-  && [ -s LICENSE-Titr.txt ] && [ -s LICENSE-quran-meta.txt ]"
+  && [ -s LICENSE-Noto.txt ] && [ -s LICENSE-Vazirmatn.txt ] && [ -s LICENSE-Titr.txt ] \
+  && [ -s LICENSE-NoravelVazirQuran.txt ] && [ -s LICENSE-NoravelAmiriQuran.txt ] \
+  && [ -s LICENSE-quran-meta.txt ]"
 check "the program looks for no library in the build tree" \
   bash -c "! readelf -d '$exe' | grep -E 'R(UN)?PATH' | grep -qF '$build'"
 

@@ -112,6 +112,8 @@ void TestQuranDbTool::refusesBadInput_data()
                                  << QStringLiteral("unexpected TeX character '}'");
     QTest::newRow("comment inside an ayah") << fa << QStringLiteral(u"رحمتگر مهربان،")
                                             << QStringLiteral(u"رحمتگر % مهربان،") << QStringLiteral("unexpected TeX character '%'");
+    QTest::newRow("stray fragment gone from the source") << fa << QStringLiteral(u"؟ عنه،] ب")
+                                                         << QStringLiteral(u"؟ ب") << QStringLiteral("no longer in the translation");
     QTest::newRow("translation file missing") << fa << QString() << QString() << QStringLiteral("cannot read");
     QTest::newRow("hizb out of range") << kMeta << QStringLiteral("[1,1,1,1,1]") << QStringLiteral("[1,1,1,61,1]")
                                        << QStringLiteral("inconsistent facts for ayah 1");

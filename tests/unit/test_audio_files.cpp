@@ -6,6 +6,8 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtTest>
 
 namespace {
@@ -132,6 +134,90 @@ private Q_SLOTS:
             QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), bad));
             QVERIFY_THROWS_EXCEPTION(DataError, audio::getDownloadURL(torvani(1), soureh(1), aye(1), false, false));
         }
+    }
+
+    void baseAddressChecks_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("checked"); // empty: refused
+        QTest::newRow("path without closing slash") << "http://audio.test/quran/torvani" << "http://audio.test/quran/torvani/";
+        QTest::newRow("https with path") << "https://everyayah.com/data/translations/Fooladvand_Hedayatfar_40Kbps/"
+                                         << "https://everyayah.com/data/translations/Fooladvand_Hedayatfar_40Kbps/";
+        QTest::newRow("port") << "http://127.0.0.1:8080/a" << "http://127.0.0.1:8080/a/";
+        QTest::newRow("IPv6") << "https://[::1]:8443/x/" << "https://[::1]:8443/x/";
+        QTest::newRow("no path") << "http://audio.test" << "http://audio.test/";
+        QTest::newRow("ftp") << "ftp://audio.test/a/" << "";
+        QTest::newRow("file") << "file:///tmp/audio/" << "";
+        QTest::newRow("user and password") << "http://user:pw@audio.test/a/" << "";
+        QTest::newRow("user") << "https://user@audio.test/a/" << "";
+        QTest::newRow("query") << "http://audio.test/a/?x=1" << "";
+        QTest::newRow("empty query") << "http://audio.test/a/?" << "";
+        QTest::newRow("fragment") << "http://audio.test/a/#f" << "";
+        QTest::newRow("no scheme") << "audio.test/a/" << "";
+        QTest::newRow("no host") << "http:///a/" << "";
+        QTest::newRow("space") << "http://audio.test/a b/" << "";
+        QTest::newRow("empty") << "" << "";
+    }
+    void baseAddressChecks()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, checked);
+        if (checked.isEmpty()) {
+            QVERIFY_THROWS_EXCEPTION(DataError, audio::checkedBaseUrl(value));
+            return;
+        }
+        QCOMPARE(audio::checkedBaseUrl(value), checked);
+    }
+
+    void baseAddressesReplaceThePrefixAndOwnAFolder()
+    {
+        testsupport::TempAppSupport support;
+        const QString root = QDir::toNativeSeparators(support.path() + QStringLiteral("/support"));
+        const QString sep = QDir::separator();
+        audio::AudioSettings settings{QStringLiteral("torvani"), 3, QStringLiteral("http://a.test/r"),
+                                      QStringLiteral("https://b.test/t/")};
+        QCOMPARE(audio::getDownloadURL(settings, soureh(1), aye(1), false, false), QStringLiteral("http://a.test/r/001001.mp3"));
+        QCOMPARE(audio::getDownloadURL(settings, soureh(1), aye(1), true, false), QStringLiteral("https://b.test/t/001001.mp3"));
+        QCOMPARE(audio::getFileURL(settings, soureh(1), aye(1), false, false),
+                 root + sep + "torvani" + sep + audio::sourceFolderName("http://a.test/r/") + sep + "001001.mp3");
+        QCOMPARE(audio::getFileURL(settings, soureh(1), aye(1), true, false),
+                 root + sep + "translation" + sep + audio::sourceFolderName("https://b.test/t/") + sep + "001001.mp3");
+        // One language with a base address leaves the other on the host entries.
+        settings.translationBaseUrl.clear();
+        QCOMPARE(audio::getDownloadURL(settings, soureh(1), aye(1), true, false),
+                 QStringLiteral("https://translation.example.org/quran/darvelintarjome/001001.mp3"));
+        QCOMPARE(audio::getFileURL(settings, soureh(1), aye(1), true, false), root + sep + "translation" + sep + "001001.mp3");
+
+        // Distinct addresses, distinct folders, also when only the scheme or a letter's case differs.
+        const QStringList bases = {"http://a.test/r/", "https://a.test/r/", "http://a.test/R/", "http://a.test:81/r/",
+                                   "http://a.test/r/x/", "http://a.test/r_x/"};
+        QSet<QString> folders;
+        for (const QString &base : bases) {
+            const QString folder = audio::sourceFolderName(base);
+            QVERIFY2(QRegularExpression("^[A-Za-z0-9._-]+$").match(folder).hasMatch(), qPrintable(folder));
+            folders << folder;
+        }
+        QCOMPARE(folders.size(), bases.size());
+        QVERIFY(audio::sourceFolderName("https://everyayah.com/data/Alafasy_128kbps/").startsWith("everyayah.com_data_Alafasy_128kbps-"));
+
+        // A bad address is refused wherever it would be used.
+        settings.recitationBaseUrl = QStringLiteral("http://user@a.test/r/");
+        QVERIFY_THROWS_EXCEPTION(DataError, audio::getDownloadURL(settings, soureh(1), aye(1), false, false));
+        QVERIFY_THROWS_EXCEPTION(DataError, audio::getFileURL(settings, soureh(1), aye(1), false, false));
+    }
+
+    void baseAddressesComeFromThePreferences()
+    {
+        testsupport::TempAppSupport support;
+        QCOMPARE(audio::currentSettings().recitationBaseUrl, QString());
+        QCOMPARE(audio::currentSettings().translationBaseUrl, QString());
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), QStringLiteral("http://a.test/r/")));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), QStringLiteral("https://b.test/t/")));
+        QCOMPARE(audio::currentSettings().recitationBaseUrl, QStringLiteral("http://a.test/r/"));
+        QCOMPARE(audio::currentSettings().translationBaseUrl, QStringLiteral("https://b.test/t/"));
+        // A value of another type counts as unset, as for the host entries.
+        QVERIFY(PreferenceStore::instance().setInt(QStringLiteral("recitationBaseUrl"), 5));
+        QCOMPARE(audio::currentSettings().recitationBaseUrl, QString());
     }
 
     void reciterKeyMustBeAPlainName()

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QtTest>
 
 #include <random>
@@ -61,15 +63,16 @@ private:
         return path;
     }
 
-    // Waits for the next completion(true) or until ms pass; returns whether it came.
-    static bool waitForCompletion(QSignalSpy &spy, int ms)
+    // Waits until `total` completions have arrived since the spy began, or until ms pass.
+    // Counted against a total, not from the call: the end of a short file can arrive while
+    // open() is still being awaited (its events drained in one batch on a busy machine).
+    static bool waitForCompletions(QSignalSpy &spy, int total, int ms)
     {
-        const int before = countOf(spy, true);
         QElapsedTimer timer;
         timer.start();
-        while (countOf(spy, true) == before && timer.elapsed() < ms)
+        while (countOf(spy, true) < total && timer.elapsed() < ms)
             spy.wait(50);
-        return countOf(spy, true) > before;
+        return countOf(spy, true) >= total;
     }
 
 private Q_SLOTS:
@@ -95,87 +98,122 @@ private Q_SLOTS:
     {
         AudioPlayer player;
         QSignalSpy completion(&player, &AudioPlayer::completion);
+        QSignalSpy playing(&player, &AudioPlayer::playingChanged);
         for (int round = 1; round <= 2; ++round) {
             QCOMPARE(runErrorOf(player.open(m_short)), QString());
-            QVERIFY(player.isPlaying());
-            QVERIFY(waitForCompletion(completion, 10000));
+            QVERIFY(waitForCompletions(completion, round, 10000));
             QVERIFY(!player.isPlaying());
             // Nothing more for the same file.
-            QVERIFY(!waitForCompletion(completion, 700));
-            QCOMPARE(countOf(completion, true), round);
+            QVERIFY(!waitForCompletions(completion, round + 1, 700));
             QCOMPARE(countOf(completion, false), round); // each open announces a new file
+            // Each file played, then stopped playing (checked on the signals: a short file
+            // may be over before open() returns).
+            QCOMPARE(countOf(playing, true), round);
+            QCOMPARE(countOf(playing, false), round);
         }
     }
 
-    void speedTwoShortensPlayback()
+    void endDrainedWithTheOpenIsReportedOnce()
     {
-        // The speed is set before a first file; the timed file is the player's second, so
-        // the factor must also carry over to later files.
-        auto playedMs = [this](double speed) {
-            AudioPlayer player;
-            player.setSpeed(speed);
-            QSignalSpy completion(&player, &AudioPlayer::completion);
-            if (!runErrorOf(player.open(m_short)).isEmpty() || !waitForCompletion(completion, 10000))
-                return qint64(-1);
-            QElapsedTimer timer;
-            timer.start();
-            if (!runErrorOf(player.open(m_long)).isEmpty() || !waitForCompletion(completion, 15000))
-                return qint64(-1);
-            return timer.elapsed();
-        };
-        const qint64 normal = playedMs(1.0);
-        const qint64 fast = playedMs(2.0);
-        QVERIFY(normal > 0 && fast > 0);
-        // A 2 s file: about 2 s against about 1 s; only the proportion is checked.
-        QVERIFY2(fast * 4 < normal * 3, qPrintable(QStringLiteral("1.0x %1 ms, 2.0x %2 ms").arg(normal).arg(fast)));
+        // The GUI thread is held up for longer than the file plays, so the file's start and
+        // its end reach the player in one batch of engine events.
+        AudioPlayer player;
+        QSignalSpy completion(&player, &AudioPlayer::completion);
+        QTimer::singleShot(0, [] { QThread::msleep(2000); });
+        QCOMPARE(runErrorOf(player.open(m_short)), QString());
+        QVERIFY(waitForCompletions(completion, 1, 10000));
+        QVERIFY(!player.isPlaying());
+        QVERIFY(!waitForCompletions(completion, 2, 700));
+    }
+
+    void speedCarriesOverAndShortensPlayback()
+    {
+        // Two players at once, one at the reader's top speed, set before its first file so that
+        // it must carry over to the timed second file. Timed side by side, so that load on
+        // the machine slows both; only the proportion is checked.
+        AudioPlayer normal;
+        AudioPlayer fast;
+        fast.setSpeed(2.5);
+        QSignalSpy normalDone(&normal, &AudioPlayer::completion);
+        QSignalSpy fastDone(&fast, &AudioPlayer::completion);
+        QCOMPARE(runErrorOf(normal.open(m_short)), QString());
+        QCOMPARE(runErrorOf(fast.open(m_short)), QString());
+        QVERIFY(waitForCompletions(normalDone, 1, 10000));
+        QVERIFY(waitForCompletions(fastDone, 1, 10000));
+
+        QElapsedTimer clock;
+        qint64 normalMs = -1;
+        qint64 fastMs = -1;
+        connect(&normal, &AudioPlayer::completion, this, [&](bool done) { if (done) normalMs = clock.elapsed(); });
+        connect(&fast, &AudioPlayer::completion, this, [&](bool done) { if (done) fastMs = clock.elapsed(); });
+        clock.start();
+        auto normalOpen = errorOf(normal.open(m_long));
+        auto fastOpen = errorOf(fast.open(m_long));
+        QCOMPARE(QCoro::waitFor(std::move(normalOpen)), QString());
+        QCOMPARE(QCoro::waitFor(std::move(fastOpen)), QString());
+        QVERIFY(waitForCompletions(normalDone, 2, 15000));
+        QVERIFY(waitForCompletions(fastDone, 2, 15000));
+        // A 2 s file: about 2 s against under 1 s.
+        QVERIFY2(fastMs >= 0 && fastMs * 4 < normalMs * 3,
+                 qPrintable(QStringLiteral("1.0x %1 ms, 2.5x %2 ms").arg(normalMs).arg(fastMs)));
     }
 
     void pauseHoldsPlayback()
     {
         AudioPlayer player;
         QSignalSpy completion(&player, &AudioPlayer::completion);
-        QCOMPARE(runErrorOf(player.open(m_short)), QString());
+        // Paused before the file has started, so it cannot have ended first.
+        auto opened = errorOf(player.open(m_short));
         QCOMPARE(runErrorOf(player.pause()), QString());
+        QCOMPARE(QCoro::waitFor(std::move(opened)), QString());
         QVERIFY(!player.isPlaying());
         // Well past the file's length: a paused file does not end.
-        QVERIFY(!waitForCompletion(completion, 1500));
+        QVERIFY(!waitForCompletions(completion, 1, 1500));
         player.play();
-        QVERIFY(waitForCompletion(completion, 10000));
-        QCOMPARE(countOf(completion, true), 1);
+        QVERIFY(player.isPlaying());
+        QVERIFY(waitForCompletions(completion, 1, 10000));
+        QVERIFY(!waitForCompletions(completion, 2, 700));
     }
 
     void stopAndReplaceDoNotComplete()
     {
         AudioPlayer player;
         QSignalSpy completion(&player, &AudioPlayer::completion);
-        QCOMPARE(runErrorOf(player.open(m_short)), QString());
+        // Stopped before the file has started: nothing can end on its own.
+        auto opened = errorOf(player.open(m_short));
         QCOMPARE(runErrorOf(player.stop()), QString());
+        QCOMPARE(QCoro::waitFor(std::move(opened)), QString());
         QVERIFY(!player.isPlaying());
-        QVERIFY(!waitForCompletion(completion, 1500));
+        QVERIFY(!waitForCompletions(completion, 1, 1500));
+
+        // Stopped while it plays.
+        QCOMPARE(runErrorOf(player.open(m_long)), QString());
+        QCOMPARE(runErrorOf(player.stop()), QString());
+        QVERIFY(!waitForCompletions(completion, 1, 2500));
 
         // Replacing a file in play: only the replacement completes.
         QCOMPARE(runErrorOf(player.open(m_long)), QString());
         QCOMPARE(runErrorOf(player.open(m_short)), QString());
-        QVERIFY(waitForCompletion(completion, 10000));
-        QVERIFY(!waitForCompletion(completion, 2500));
-        QCOMPARE(countOf(completion, true), 1);
+        QVERIFY(waitForCompletions(completion, 1, 10000));
+        QVERIFY(!waitForCompletions(completion, 2, 2500));
 
         // An open overtaken before it started playing completes quietly.
         auto first = errorOf(player.open(m_long));
         QCOMPARE(runErrorOf(player.open(m_short)), QString());
         QCOMPARE(QCoro::waitFor(std::move(first)), QString());
-        QVERIFY(waitForCompletion(completion, 10000));
-        QCOMPARE(countOf(completion, true), 2);
+        QVERIFY(waitForCompletions(completion, 2, 10000));
+        QVERIFY(!waitForCompletions(completion, 3, 2500));
     }
 
     void playAfterStopStartsAgain()
     {
         AudioPlayer player;
         QSignalSpy completion(&player, &AudioPlayer::completion);
-        QCOMPARE(runErrorOf(player.open(m_short)), QString());
+        auto opened = errorOf(player.open(m_short));
         QCOMPARE(runErrorOf(player.stop()), QString());
+        QCOMPARE(QCoro::waitFor(std::move(opened)), QString());
         player.play();
-        QVERIFY(waitForCompletion(completion, 10000));
+        QVERIFY(waitForCompletions(completion, 1, 10000));
     }
 
     void damagedFileReportsAnError()
@@ -196,7 +234,7 @@ private Q_SLOTS:
         QVERIFY(errors.wait(10000));
         // And the player still plays good files afterwards.
         QCOMPARE(runErrorOf(player.open(m_short)), QString());
-        QVERIFY(waitForCompletion(completion, 10000));
+        QVERIFY(waitForCompletions(completion, 1, 10000));
     }
 
     void releasedPlayerRefusesToOpen()
@@ -210,7 +248,7 @@ private Q_SLOTS:
         QVERIFY(!player.isPlaying());
         QVERIFY(!runErrorOf(player.open(m_short)).isEmpty());
         player.play();
-        QVERIFY(!waitForCompletion(completion, 1000));
+        QVERIFY(!waitForCompletions(completion, 1, 1000));
     }
 };
 

@@ -188,10 +188,20 @@ class TestBoxStore : public QObject {
     std::shared_ptr<Box> open() { return Box::open(home(), QStringLiteral("b"), registry()); }
 
 private Q_SLOTS:
+    // The saved copies of damaged tails beside box "b", oldest first.
+    QStringList damagedCopies() const
+    {
+        QStringList names = QDir(home()).entryList({QStringLiteral("b.vesk.damaged-*")}, QDir::Files);
+        names.sort();
+        return names;
+    }
+
     void init()
     {
         for (const char *s : {".vesk", ".veskc", ".lock"})
             QFile::remove(file(s));
+        for (const QString &name : QDir(home()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files))
+            QFile::remove(QDir(home()).filePath(name));
     }
 
     void formatExamplesFromTheDocumentation()
@@ -336,16 +346,88 @@ private Q_SLOTS:
         if (kept < bytes.size())
             QTest::ignoreMessage(QtWarningMsg,
                                  QRegularExpression("box \"b\": cut off a damaged tail of "
-                                                    + QString::number(bytes.size() - kept) + " bytes"));
+                                                    + QString::number(bytes.size() - kept)
+                                                    + " bytes at offset " + QString::number(kept)
+                                                    + "; the cut bytes are saved in .*b\\.vesk\\.damaged-"));
         {
             auto b = open();
             QCOMPARE(b->length(), std::size_t(entries));
             QCOMPARE(readFile(file(".vesk")), bytes.left(kept));
             b->put(std::uint32_t(50), value(50)); // appended where the good part ends
         }
+        // What was cut is kept beside the box, byte for byte.
+        const QStringList copies = damagedCopies();
+        QCOMPARE(copies.size(), kept < bytes.size() ? 1 : 0);
+        if (!copies.isEmpty()) {
+            QVERIFY2(QRegularExpression(QStringLiteral("^b\\.vesk\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z$"))
+                         .match(copies[0]).hasMatch(), qPrintable(copies[0]));
+            QCOMPARE(readFile(QDir(home()).filePath(copies[0])), bytes.mid(kept));
+        }
+        // The next opening finds a sound file: nothing cut, nothing saved.
         auto b = open();
         QCOMPARE(b->length(), std::size_t(entries + 1));
         QCOMPARE(readFile(file(".vesk")).left(kept), bytes.left(kept));
+        QCOMPARE(damagedCopies(), copies);
+    }
+
+    // Only the newest five copies stay, and only files named exactly as the store names its
+    // copies of this box are ever deleted.
+    void keepsTheNewestDamagedCopies()
+    {
+        const QByteArray good = ref::frame(ref::intKey(0) + ref::ayah(0, "a"));
+        QStringList old;
+        for (int i = 0; i < 6; ++i)
+            old << QStringLiteral("b.vesk.damaged-2000010%1T000000.000Z").arg(i + 1);
+        old << QStringLiteral("b.vesk.damaged-20000106T000000.000Z-01"); // a second one that second
+        const QStringList others = {QStringLiteral("b.vesk.damaged-notes.txt"),
+                                    QStringLiteral("b.vesk.damaged-19990101T000000.000Z.bak"),
+                                    QStringLiteral("bb.vesk.damaged-19990101T000000.000Z"),
+                                    QStringLiteral("c.vesk.damaged-19990101T000000.000Z")};
+        for (const QString &name : old + others)
+            writeFile(QDir(home()).filePath(name), "old");
+        writeFile(file(".vesk"), good + "torn");
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut off a damaged tail of 4 bytes"));
+        open()->close();
+
+        QStringList copies = damagedCopies();
+        for (const QString &name : others)
+            QVERIFY2(QFile::exists(QDir(home()).filePath(name)), qPrintable(name));
+        for (const QString &name : others)
+            copies.removeAll(name);
+        QCOMPARE(copies.size(), 5);
+        QCOMPARE(copies.mid(0, 4), old.mid(3, 4));
+        QCOMPARE(readFile(QDir(home()).filePath(copies[4])), QByteArray("torn"));
+        QCOMPARE(readFile(file(".vesk")), good);
+    }
+
+    // A tail that cannot be saved is not cut: the opening fails and the file stays whole.
+    void keepsTheTailWhenItCannotBeSaved()
+    {
+        const QByteArray bytes = ref::frame(ref::intKey(0) + ref::ayah(0, "a")) + QByteArray(64, 'x');
+        writeFile(file(".vesk"), bytes);
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit old{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &old), 0);
+        rlimit small = old;
+        small.rlim_cur = 16; // less than the tail
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+        QString error;
+        try {
+            open();
+        } catch (const box::BoxError &e) {
+            error = QString::fromStdString(e.what());
+        }
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldHandler);
+        QVERIFY2(error.contains(QStringLiteral("damaged tail of 64 bytes")) && error.contains(QStringLiteral("left as it is")),
+                 qPrintable(error));
+        QCOMPARE(readFile(file(".vesk")), bytes);
+        QVERIFY(damagedCopies().isEmpty());
+        QVERIFY(!QFile::exists(file(".lock")));
+
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut off a damaged tail of 64 bytes"));
+        QCOMPARE(open()->length(), std::size_t(1));
+        QCOMPARE(damagedCopies().size(), 1);
     }
 
     // A frame that passes its checksum but cannot be read fails the opening and leaves the

@@ -3,6 +3,9 @@
 #include "support/test_support.h"
 
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QRegularExpression>
 #include <QtTest>
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void surahNineEndsAtAyah129();
     void hizbSpansOneToSixty();
     void surahFactsMatchTheAyahRows();
+    void surahNamesArePlainArabic();
+    void bracketsCloseWithinEachAyah();
 
 private:
     QList<Row> query(const char *sql, std::initializer_list<qint64> params = {});
@@ -297,6 +302,60 @@ void TestQuranDb::surahFactsMatchTheAyahRows()
     QCOMPARE(rows[0][3].toLongLong(), 7);
     QCOMPARE(rows[1][3].toLongLong(), 286);
     QCOMPARE(rows[1][2].toString(), QStringLiteral(u"مدنی"));
+}
+
+void TestQuranDb::surahNamesArePlainArabic()
+{
+    // The reader's title is "سورة " + name: the metadata package's Arabic spelling without
+    // marks, Arabic letters only, the same rule for all 114.
+    QFile metaFile(QStringLiteral(QURAN_META_JSON));
+    QVERIFY(metaFile.open(QIODevice::ReadOnly));
+    const QJsonArray meta = QJsonDocument::fromJson(metaFile.readAll()).object().value(QStringLiteral("surahs")).toArray();
+    QCOMPARE(meta.size(), 114);
+    const auto rows = query("SELECT Id, Name FROM ChapterProperty");
+    QCOMPARE(rows.size(), 114);
+    for (const Row &r : rows) {
+        const qint64 id = r[0].toLongLong();
+        const QString name = r[1].toString();
+        const QString where = QStringLiteral("surah %1 (%2)").arg(id).arg(name);
+        QVERIFY2(!name.isEmpty() && name == name.simplified(), qPrintable(where));
+        for (QChar ch : name) {
+            const char16_t c = ch.unicode();
+            const bool arabicLetter = c >= 0x0621 && c <= 0x064A && c != 0x0640;
+            QVERIFY2(c == u' ' || arabicLetter,
+                     qPrintable(where + QStringLiteral(": U+%1").arg(int(c), 4, 16, QChar(u'0'))));
+        }
+        QString expected = meta.at(id - 1).toObject().value(QStringLiteral("name")).toString();
+        expected.removeIf([](QChar ch) { return isHarakaOrMark(ch.unicode()); });
+        if (id == 42)
+            expected = QStringLiteral(u"الشورى"); // the package ends it in yeh
+        QCOMPARE(name, expected);
+    }
+    QCOMPARE(rows[41][1].toString(), QStringLiteral(u"\u0627\u0644\u0634\u0648\u0631\u0649"));
+    QCOMPARE(rows[35][1].toString(), QStringLiteral(u"يس"));
+    QCOMPARE(rows[54][1].toString(), QStringLiteral(u"الرحمن"));
+}
+
+void TestQuranDb::bracketsCloseWithinEachAyah()
+{
+    // Insertions in square brackets and glosses in round ones open and close inside their
+    // ayah. (Quotation marks may run over several ayahs, so they are not checked.)
+    const auto rows = query("SELECT chapter, verse, tr FROM Quran");
+    QCOMPARE(rows.size(), 6236);
+    for (const Row &r : rows) {
+        const QString tr = r[2].toString();
+        for (const auto &[open, close] : {std::pair(u'[', u']'), std::pair(u'(', u')')}) {
+            int depth = 0;
+            for (QChar ch : tr) {
+                depth += ch == QChar(open) ? 1 : ch == QChar(close) ? -1 : 0;
+                if (depth < 0)
+                    break;
+            }
+            QVERIFY2(depth == 0, qPrintable(QStringLiteral("%1:%2 %3%4 unbalanced: %5")
+                                                .arg(r[0].toLongLong()).arg(r[1].toLongLong())
+                                                .arg(QChar(open)).arg(QChar(close)).arg(tr)));
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestQuranDb)

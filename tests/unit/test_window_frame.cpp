@@ -86,6 +86,49 @@ private Q_SLOTS:
         QVERIFY(window.close());
     }
 
+    // The title bar of the home frame is only known once the window has been framed anew,
+    // after center() has placed it (here the offscreen platform reports the new frame at the
+    // first move, like a window manager that reports it late). The window is centred again
+    // with the real frame; once the user has moved it, it is left alone.
+    void centresAgainWhenTheFrameBecomesKnown()
+    {
+        QWindow window;
+        frame().attach(&window);
+        frame().setTitleBarStyle(WindowFrame::Hidden, false);
+        frame().setSize(640, 640);
+        frame().center();
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.frameMargins(), QMargins());
+
+        frame().setSize(700, 500); // fits the offscreen platform's screen
+        frame().setTitleBarStyle(WindowFrame::Normal, true);
+        QCOMPARE(window.frameMargins(), QMargins()); // not reported yet
+        frame().center();
+        const QRect area = window.screen()->availableGeometry();
+        auto offCentre = [&] {
+            const QRect f = window.frameGeometry();
+            return QPoint(std::abs(2 * f.x() + f.width() - 2 * area.x() - area.width()),
+                          std::abs(2 * f.y() + f.height() - 2 * area.y() - area.height()));
+        };
+        QTRY_VERIFY(!window.frameMargins().isNull());
+        QTRY_VERIFY2(offCentre().x() <= 1 && offCentre().y() <= 1,
+                     qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                                    .arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())
+                                    .arg(area.width()).arg(area.height())));
+
+        // Moved by the user, then framed differently: it stays where the user put it.
+        const QPoint moved = window.framePosition() + QPoint(37, 23);
+        window.setFramePosition(moved);
+        QTRY_COMPARE(window.framePosition(), moved);
+        frame().setTitleBarStyle(WindowFrame::Hidden, false);
+        window.setFramePosition(moved);
+        QTest::qWait(50);
+        QCOMPARE(window.framePosition(), moved);
+        window.close();
+    }
+
     void fullScreenOnAndOffRestoresTheEarlierState()
     {
         QWindow window;

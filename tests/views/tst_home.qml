@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Noravel
+import NoravelTest
 
 Item {
     id: scene
@@ -60,6 +61,31 @@ Item {
                 mouseClick(button)
                 verify(!home.fullScreenFlag)
             }
+        }
+
+        // The tooltips on screen: the visible texts of the window's overlay.
+        function shownToolTips() {
+            return FontCheck.textItems(scene.Overlay.overlay).filter(t => t.visible && t.text.length > 0)
+        }
+
+        function test_toolTipShowsTheNewTextAfterAClickWithinItsDelay_data() {
+            return [
+                { tag: "tool panel", button: "toolPanelButton", before: "بستن نوار امکانات", after: "نمایش نوار امکانات" },
+                { tag: "full screen", button: "fullScreenButton", before: "حالت تمام صفحه", after: "خروج از حالت تمام صفحه" }
+            ]
+        }
+        function test_toolTipShowsTheNewTextAfterAClickWithinItsDelay(data) {
+            const home = makeHome()
+            const button = findChild(home, data.button)
+            compare(button.tip, data.before)
+            mouseMove(button, button.width / 2, button.height / 2)
+            mouseClick(button) // long before the tooltip's 500 ms delay is over
+            tryVerify(() => shownToolTips().length === 1, 3000, "the tooltip appears")
+            const tip = shownToolTips()[0]
+            compare(tip.text, "\u200F" + data.after)
+            compare(tip.font.family, Theme.defaultFamily)
+            mouseMove(scene, 5, scene.height - 5)
+            tryVerify(() => shownToolTips().length === 0, 3000, "and goes with the mouse")
         }
 
         function test_aboutDialogsCloseOnAClickOutside_data() {

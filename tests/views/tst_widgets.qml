@@ -167,8 +167,8 @@ Item {
         function test_productFamiliesResolveInViews_data() {
             return [
                 { tag: "Nabi", family: "Noto Naskh Arabic" },
-                { tag: "QuranTaha", family: "Amiri Quran" },
-                { tag: "Vazir", family: "Vazirmatn" },
+                { tag: "QuranTaha", family: "Noravel Amiri Quran" },
+                { tag: "Vazir", family: "Noravel Vazir Quran" },
                 { tag: "IranSansMobile", family: "Noto Sans Arabic" },
                 { tag: "IranSans", family: "Noto Sans Arabic" },
                 { tag: "MrtPoster", family: "Titr" }

@@ -142,6 +142,31 @@ void dropLeadingNumberMark(std::u32string &s)
         s.erase(0, i + 1);
 }
 
+// Fragments of other text caught in the source translation, each removed where it stands.
+// The build stops when one is no longer there exactly once: a corrected source is then
+// noticed, and the entry goes.
+struct StrayFragment {
+    int ayah; // global number
+    std::u32string_view text;
+};
+constexpr StrayFragment kStrayFragments[] = {
+    // 5:18, "...عذاب می‌کند؟ عنه،] بلکه...": the end of an Arabic phrase and a bracket that
+    // closes nothing.
+    {687, U" \u0639\u0646\u0647\u060C]"},
+};
+
+void removeStrayFragments(std::vector<std::u32string> &translation)
+{
+    for (const StrayFragment &f : kStrayFragments) {
+        std::u32string &text = translation.at(f.ayah - 1);
+        const size_t at = text.find(f.text);
+        if (at == std::u32string::npos || text.find(f.text, at + 1) != std::u32string::npos)
+            fail("the stray fragment of ayah " + std::to_string(f.ayah) + " (\"" + encodeUtf8(f.text) +
+                 "\") is no longer in the translation exactly once");
+        text.erase(at, f.text.size());
+    }
+}
+
 std::string toTranslation(std::u32string fa)
 {
     dropLeadingNumberMark(fa);
@@ -360,6 +385,25 @@ Meta readMeta(const fs::path &file)
     return meta;
 }
 
+// The reader's title is "سورة " followed by the name, so names are the package's Arabic
+// spelling without vowel or Quranic marks, in Arabic letters only.
+std::string surahName(const Surah &s)
+{
+    std::u32string name = decodeUtf8(s.name, "surah " + std::to_string(s.id));
+    std::erase_if(name, isHarakaOrMark);
+    name = collapseSpaces(name);
+    // The package writes 42 with a final yeh; the name ends in alef maksura.
+    if (s.id == 42 && name == U"\u0627\u0644\u0634\u0648\u0631\u064A")
+        name.back() = 0x0649;
+    if (name.empty())
+        fail("surah " + std::to_string(s.id) + " has no name without its marks");
+    for (char32_t c : name) {
+        if (c != U' ' && (c < 0x0621 || c > 0x064A))
+            fail("surah " + std::to_string(s.id) + ": unexpected character in its name");
+    }
+    return encodeUtf8(name);
+}
+
 // ---- SQLite ----------------------------------------------------------------------------------
 
 class Db {
@@ -458,7 +502,7 @@ void writeDatabase(const fs::path &path, const Meta &meta, const Texts &texts)
         const std::string meccan = "\u0645\u06A9\u06CC";        // مکی
         const std::string medinan = "\u0645\u062F\u0646\u06CC"; // مدنی
         for (const Surah &s : meta.surahs)
-            insert.bind(1, s.id).bind(2, s.name).bind(3, s.meccan ? meccan : medinan).bind(4, s.ayahCount).run();
+            insert.bind(1, s.id).bind(2, surahName(s)).bind(3, s.meccan ? meccan : medinan).bind(4, s.ayahCount).run();
     }
     {
         Statement insert(db, "INSERT INTO Quran (ID, Arabic, chapter, verse, juz, hizb, page, tr, talighe, search) "
@@ -526,6 +570,7 @@ int main(int argc, char **argv)
         texts.uthmani = readDef(opt.tanzil / "qurantext-uthmani.def", "qurantext@", "basmalah");
         texts.simple = readDef(opt.tanzil / "qurantext-simple.def", "qurantext@", "basmalah");
         texts.persian = readDef(opt.tanzil / "qurantext-fa.translation.def", "qurantrans@fa@", "basmalahfa");
+        removeStrayFragments(texts.persian);
 
         // Built under a temporary name and renamed at the end, so a failed run never leaves
         // a half database where the build expects a finished one.

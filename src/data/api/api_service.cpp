@@ -7,6 +7,7 @@
 #include <QNetworkRequest>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QTimer>
 #include <QUrl>
 
 #include <exception>
@@ -30,6 +31,7 @@ struct Transfer {
     qint64 total = -1;
     qint64 received = 0;
     std::exception_ptr failure;   // the file system or the progress callback failed
+    bool stalled = false;         // nothing arrived for the stall time-out
 };
 
 int statusOf(const QNetworkReply *reply)
@@ -101,7 +103,10 @@ DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error)
     }
 }
 
-ApiService::ApiService(ClientFactory factory) : m_factory(std::move(factory)) {}
+ApiService::ApiService(ClientFactory factory, std::chrono::milliseconds stallTimeout)
+    : m_factory(std::move(factory)), m_stallTimeout(stallTimeout)
+{
+}
 
 QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings settings, bool ignoreSoundMode,
                                                        bool isTranslation,
@@ -136,9 +141,20 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     } release{reply, client.release()};
 
     auto transfer = std::make_shared<Transfer>(target);
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, reply, onReceiveProgress] {
+    // Restarted by every byte that arrives; a connection that stays silent is given up.
+    auto *stall = new QTimer(reply);
+    stall->setSingleShot(true);
+    stall->setInterval(m_stallTimeout);
+    QObject::connect(stall, &QTimer::timeout, reply, [transfer, reply] {
+        transfer->stalled = true;
+        reply->abort();
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, reply, onReceiveProgress, stall] {
+        stall->start();
         receive(*transfer, reply, onReceiveProgress);
     });
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
+    stall->start();
 
     // Whatever happens below, an uncommitted temporary file is gone when this returns.
     struct Discard {
@@ -147,10 +163,15 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     } discard{*transfer};
 
     co_await qCoro(reply).waitForFinished();
+    stall->stop();
     receive(*transfer, reply, onReceiveProgress);
 
     if (transfer->failure)
         std::rethrow_exception(transfer->failure);
+    if (transfer->stalled)
+        throw DownloadError(DownloadError::Kind::ConnectionTimeout,
+                            "download of " + url.toStdString() + " received nothing for "
+                                + std::to_string(m_stallTimeout.count()) + " ms");
     const int status = statusOf(reply);
     if (reply->error() != QNetworkReply::NoError) {
         // An answer with a status means the server was reached, whatever the error.

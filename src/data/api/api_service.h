@@ -8,6 +8,7 @@
 #include <QNetworkReply>
 #include <QString>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -53,14 +54,18 @@ class ApiService {
 public:
     using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 
+    // A download that receives nothing for this long ends as a connection time-out.
+    static constexpr std::chrono::milliseconds defaultStallTimeout{30000};
+
     // Without a factory, the process-wide HTTP client factory is used.
-    explicit ApiService(ClientFactory factory = {});
+    explicit ApiService(ClientFactory factory = {}, std::chrono::milliseconds stallTimeout = defaultStallTimeout);
 
     // Downloads url into <language folder>/<fileName>, creating the folder. The body goes
     // into a temporary file beside the target, which replaces the target only when the body
     // is complete and the status is 200 or 201; otherwise nothing is left behind. Progress
     // is reported as the body arrives (nothing when the known total is 0). Throws
-    // DownloadError for failures of the transfer, DataError for the file system.
+    // DownloadError for failures of the transfer (kind ConnectionTimeout when nothing
+    // arrived for the stall time-out, from the request on), DataError for the file system.
     QCoro::Task<DownloadResponse> downloadFile(audio::AudioSettings settings, bool ignoreSoundMode,
                                                bool isTranslation,
                                                audio::ProgressCallback onReceiveProgress,
@@ -68,4 +73,5 @@ public:
 
 private:
     ClientFactory m_factory;
+    std::chrono::milliseconds m_stallTimeout;
 };

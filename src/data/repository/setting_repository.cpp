@@ -32,7 +32,26 @@ void SettingChangeNotifier::setValue(SettingInfoPtr value)
 {
     if (value == m_value)
         return;
+    const bool hadValue = hasValue();
+    const QString oldQari = qari(), oldArabicFont = arabicFont(), oldPersianFont = persianFont();
+    const double oldFontSize = fontSize();
+    const bool oldDarkMode = darkMode();
+    const qint64 oldMode = playingSoundMode();
     m_value = std::move(value);
+    if (hadValue != hasValue())
+        Q_EMIT hasValueChanged();
+    if (oldQari != qari())
+        Q_EMIT qariChanged();
+    if (oldArabicFont != arabicFont())
+        Q_EMIT arabicFontChanged();
+    if (oldPersianFont != persianFont())
+        Q_EMIT persianFontChanged();
+    if (oldFontSize != fontSize())
+        Q_EMIT fontSizeChanged();
+    if (oldDarkMode != darkMode())
+        Q_EMIT darkModeChanged();
+    if (oldMode != playingSoundMode())
+        Q_EMIT playingSoundModeChanged();
     Q_EMIT changed();
 }
 

@@ -6,17 +6,19 @@
 #include <QObject>
 
 // Holds the current settings record, or nothing until the first successful load. Every
-// load that succeeds publishes a new record and notifies, even when the values are the
-// same. The properties mirror the current record for QML (defaults while it holds nothing).
+// load that succeeds publishes a new record and notifies `changed`, even when the values are
+// the same. The properties mirror the current record for QML (defaults while it holds
+// nothing); each notifies only when its own value changes, so a binding to one field is not
+// re-evaluated when another changes.
 class SettingChangeNotifier : public QObject {
     Q_OBJECT
-    Q_PROPERTY(bool hasValue READ hasValue NOTIFY changed)
-    Q_PROPERTY(QString qari READ qari NOTIFY changed)
-    Q_PROPERTY(QString arabicFont READ arabicFont NOTIFY changed)
-    Q_PROPERTY(QString persianFont READ persianFont NOTIFY changed)
-    Q_PROPERTY(double fontSize READ fontSize NOTIFY changed)
-    Q_PROPERTY(bool darkMode READ darkMode NOTIFY changed)
-    Q_PROPERTY(qint64 playingSoundMode READ playingSoundMode NOTIFY changed)
+    Q_PROPERTY(bool hasValue READ hasValue NOTIFY hasValueChanged)
+    Q_PROPERTY(QString qari READ qari NOTIFY qariChanged)
+    Q_PROPERTY(QString arabicFont READ arabicFont NOTIFY arabicFontChanged)
+    Q_PROPERTY(QString persianFont READ persianFont NOTIFY persianFontChanged)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
+    Q_PROPERTY(int playingSoundMode READ playingSoundModeForViews NOTIFY playingSoundModeChanged)
 
 public:
     using QObject::QObject;
@@ -32,9 +34,19 @@ public:
     double fontSize() const;
     bool darkMode() const;
     qint64 playingSoundMode() const;
+    // Modes are small numbers; the views' tools know no 64-bit integer type.
+    int playingSoundModeForViews() const { return int(playingSoundMode()); }
 
 Q_SIGNALS:
+    // A record was published (after the per-field signals of the values that changed).
     void changed();
+    void hasValueChanged();
+    void qariChanged();
+    void arabicFontChanged();
+    void persianFontChanged();
+    void fontSizeChanged();
+    void darkModeChanged();
+    void playingSoundModeChanged();
 
 private:
     SettingInfoPtr m_value;

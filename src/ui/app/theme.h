@@ -27,6 +27,16 @@ class Theme : public QObject {
     Q_PROPERTY(QColor barrier MEMBER barrier CONSTANT)
     Q_PROPERTY(QString defaultFamily MEMBER defaultFamily CONSTANT)
     Q_PROPERTY(QString titleFamily MEMBER titleFamily CONSTANT)
+    Q_PROPERTY(QString nabiFamily MEMBER nabiFamily CONSTANT)
+    Q_PROPERTY(QString quranTahaFamily MEMBER quranTahaFamily CONSTANT)
+    Q_PROPERTY(QString vazirFamily MEMBER vazirFamily CONSTANT)
+    Q_PROPERTY(QString iranSansMobileFamily MEMBER iranSansMobileFamily CONSTANT)
+    Q_PROPERTY(QColor darkPage MEMBER darkPage CONSTANT)
+    Q_PROPERTY(QColor darkBand MEMBER darkBand CONSTANT)
+    Q_PROPERTY(QColor playingLight MEMBER playingLight CONSTANT)
+    Q_PROPERTY(QColor playingDark MEMBER playingDark CONSTANT)
+    Q_PROPERTY(QColor separator MEMBER separator CONSTANT)
+    Q_PROPERTY(QColor highlight MEMBER highlight CONSTANT)
     Q_PROPERTY(int smallBodySize MEMBER smallBodySize CONSTANT)
     Q_PROPERTY(int themeAnimationMs MEMBER themeAnimationMs CONSTANT)
 public:
@@ -50,6 +60,20 @@ public:
     QColor barrier{0, 0, 0, 0x8A};
     QString defaultFamily{QStringLiteral("IranSans")};
     QString titleFamily{QStringLiteral("MrtPoster")};
+    // The other families the screens name for their texts.
+    QString nabiFamily{QStringLiteral("Nabi")};
+    QString quranTahaFamily{QStringLiteral("QuranTaha")};
+    QString vazirFamily{QStringLiteral("Vazir")};
+    QString iranSansMobileFamily{QStringLiteral("IranSansMobile")};
+    // The reader: dark page, the second band of alternating pages (light band is `bar`),
+    // the playing row's text in light and dark mode, thin separators.
+    QColor darkPage{0x1E, 0x1E, 0x1E};
+    QColor darkBand{0x28, 0x28, 0x28};
+    QColor playingLight{0x21, 0x96, 0xF3};
+    QColor playingDark{0x8B, 0xC3, 0x4A};
+    QColor separator{0x50, 0x58, 0x2C, 0x80};
+    // A found text's background in search results.
+    QColor highlight{0x4B, 0x68, 0x16, 0x55};
     int smallBodySize = 10;
     int themeAnimationMs = 200;
 };

@@ -23,7 +23,8 @@ Item {
         width: 24
         height: 24
         source: root.icon
-        sourceSize: Qt.size(48, 48)
+        sourceSize.width: 48
+        sourceSize.height: 48
         smooth: true
     }
     MouseArea {
@@ -32,7 +33,12 @@ Item {
         hoverEnabled: true
         onClicked: root.tap()
     }
-    ToolTip.visible: mouse.containsMouse
-    ToolTip.delay: 500
-    ToolTip.text: "\u200F" + root.tip
+    // A tooltip of its own rather than the shared attached one: the attached tooltip takes
+    // its text when it is asked to show, so a click within the delay left the old text.
+    ToolTip {
+        visible: mouse.containsMouse
+        delay: 500
+        text: "\u200F" + root.tip
+        font.family: Theme.defaultFamily
+    }
 }

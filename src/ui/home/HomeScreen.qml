@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Noravel
@@ -11,50 +12,49 @@ Item {
     property bool fullScreenFlag: false
     property bool toolPanelFlag: true
 
-    // Screens of the content area and of the top-level navigator. An entry whose screen
-    // is not part of this build stays in the menu, dimmed and without action.
-    readonly property var screenFiles: ({
-        "sourehList": "SourehListScreen.qml",
-        "recents": "RecentAyeScreen.qml",
-        "search": "SearchInQuran.qml",
-        "bookmarks": "BookmarkScreen.qml",
-        "settings": "SettingScreen.qml"
+    // Screens of the content area and of the top-level navigator, by declared component. An
+    // entry whose screen is not built yet stays in the menu, dimmed and without action.
+    Component { id: sourehListPage; SourehListScreen {} }
+    readonly property var screens: ({
+        "sourehList": sourehListPage,
+        "recents": null,
+        "search": null,
+        "bookmarks": null,
+        "settings": null
     })
-    function screenUrl(key) { return Qt.resolvedUrl(screenFiles[key]) }
-    function hasScreen(key) { return Helpers.resourceExists(screenUrl(key)) }
+    function hasScreen(key) { return screens[key] !== null && screens[key] !== undefined }
 
-    // Back to the (empty) base page, then the chosen screen, fresh.
+    // Back to the (empty) base page, then the chosen screen, fresh, with the keyboard focus.
     function openInContent(key) {
         if (!hasScreen(key))
             return
         contentNavigator.pop(null, StackView.Immediate)
-        contentNavigator.push(screenUrl(key))
+        contentNavigator.push(screens[key])
+        contentNavigator.forceActiveFocus()
     }
 
     function openSettings() {
         if (hasScreen("settings"))
-            home.StackView.view.push(screenUrl("settings"))
+            home.StackView.view.push(screens["settings"])
     }
 
     function showAboutUsDialog() { return openAbout(false) }
     function showAboutBookDialog() { return openAbout(true) }
     // The dialogs (and the blur they bring) are loaded at the first request, not with
     // the home screen.
-    property Component aboutDialog: null
+    property var aboutDialog: null
     function openAbout(aboutBook) {
         if (!aboutDialog)
             aboutDialog = Qt.createComponent(Qt.resolvedUrl("AboutDialog.qml"))
         const dialog = aboutDialog.createObject(home, { aboutBook: aboutBook })
-        dialog.closed.connect(() => dialog.destroy())
+        dialog.closed.connect(dialog.destroy)
         dialog.open()
         return dialog
     }
 
     function toggleFullScreen() {
         fullScreenFlag = !fullScreenFlag
-        const win = ApplicationWindow.window
-        if (win && win.setFullScreen)
-            win.setFullScreen(fullScreenFlag)
+        WindowFrame.setFullScreen(fullScreenFlag)
     }
 
     function toggleToolPanel() {
@@ -68,11 +68,25 @@ Item {
     }
 
     Component.onCompleted: {
+        homeFrame.start()
         const win = ApplicationWindow.window
-        if (win && win.applyHomeFrame)
-            Qt.callLater(win.applyHomeFrame)
         if (StartupProbe.enabled && win)
             win.homeFramePending = true
+    }
+
+    // The working frame: normal title bar with its buttons, 1280 x 720, at least 740 x 640.
+    WindowFrameRequest {
+        id: homeFrame
+        onApply: {
+            WindowFrame.setTitleBarStyle(WindowFrame.Normal, true)
+            WindowFrame.setSize(1280, 720)
+            WindowFrame.setMinimumSize(740, 640)
+            WindowFrame.setResizable(true)
+            WindowFrame.setMaximizable(true)
+            WindowFrame.setClosable(true)
+            WindowFrame.setMinimizable(true)
+            WindowFrame.center()
+        }
     }
 
     Rectangle {
@@ -99,6 +113,7 @@ Item {
             Text {
                 anchors.centerIn: parent
                 text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 15
                 color: Theme.primary
@@ -109,9 +124,12 @@ Item {
                 hoverEnabled: true
                 onClicked: home.showAboutUsDialog()
             }
-            ToolTip.visible: supportMouse.containsMouse
-            ToolTip.delay: 500
-            ToolTip.text: "\u200Fپشتیبانی"
+            ToolTip {
+                visible: supportMouse.containsMouse
+                delay: 500
+                text: "\u200Fپشتیبانی"
+                font.family: Theme.defaultFamily
+            }
         }
         Text {
             objectName: "homeTitle"
@@ -119,7 +137,7 @@ Item {
             anchors.leftMargin: 100 + 16
             anchors.verticalCenter: parent.verticalCenter
             text: "\u200FNoravel قرآن کریم"
-            font.family: "MrtPoster"
+            font.family: Theme.titleFamily
             font.pixelSize: 22
             color: Theme.dark
         }
@@ -170,6 +188,7 @@ Item {
             anchors.left: parent.left
             width: parent.width - (home.toolPanelFlag ? toolPanel.width : 0)
             clip: true
+            focus: true
             initialItem: Item { objectName: "contentBase" }
         }
 
@@ -254,7 +273,7 @@ Item {
                             width: 150
                             height: width * aspect
                             // Decoded at the size it is drawn, not the file's 540 px.
-                            sourceSize: Qt.size(Math.ceil(width * Screen.devicePixelRatio), 0)
+                            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
                         }
                     }
                     Repeater {

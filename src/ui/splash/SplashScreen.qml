@@ -17,10 +17,11 @@ Item {
         tint: Theme.page
         blendMode: "multiply"
         // The backdrop is drawn large for high-density screens; decode only what covers the
-        // splash frame (640 x 640, Main.qml). A size that followed the item's would decode it
-        // again at every step of the first layout, all before the first frame.
+        // splash frame (640 x 640, asked for below). A size that followed the item's would
+        // decode it again at every step of the first layout, all before the first frame.
         readonly property int side: Math.ceil(640 * Screen.devicePixelRatio)
-        sourceSize: Qt.size(side, side)
+        sourceSize.width: side
+        sourceSize.height: side
         mipmap: false
     }
 
@@ -45,7 +46,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200FNoravel قرآن"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 32
                 color: Theme.dark
             }
@@ -53,7 +54,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Darvelin"
-                font.family: "MrtPoster"
+                font.family: Theme.titleFamily
                 font.pixelSize: 30
                 color: Theme.dark
             }
@@ -61,6 +62,7 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200Fنسخه آزمایشی"
+                font.family: Theme.defaultFamily
                 font.bold: true
                 font.pixelSize: 16
                 color: Theme.primary
@@ -106,9 +108,21 @@ Item {
     }
 
     Component.onCompleted: {
-        const win = ApplicationWindow.window
-        if (win && win.applySplashFrame)
-            Qt.callLater(win.applySplashFrame)
+        splashFrame.start()
         handOver.start()
+    }
+
+    // No title bar, 640 x 640, nothing to resize, maximise, minimise or close.
+    WindowFrameRequest {
+        id: splashFrame
+        onApply: {
+            WindowFrame.setTitleBarStyle(WindowFrame.Hidden, false)
+            WindowFrame.setSize(640, 640)
+            WindowFrame.setResizable(false)
+            WindowFrame.setMaximizable(false)
+            WindowFrame.setClosable(false)
+            WindowFrame.setMinimizable(false)
+            WindowFrame.center()
+        }
     }
 }

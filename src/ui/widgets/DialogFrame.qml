@@ -5,7 +5,7 @@ import Noravel
 
 // The frame every dialog shares: modal over the whole window, the window behind blurred
 // under a dark barrier, one rounded 420-wide panel on the page colour whose content
-// scrolls when it does not fit. A click outside closes it without a result.
+// scrolls when it does not fit. A click outside (or Escape) closes it without a result.
 Popup {
     id: frame
     default property alias content: column.data
@@ -27,8 +27,9 @@ Popup {
         radius: 24
         color: Theme.page
     }
-    contentItem: Flickable {
+    Flickable {
         id: scroller
+        anchors.fill: parent
         clip: true
         contentWidth: width
         contentHeight: column.implicitHeight + 2 * frame.contentPadding

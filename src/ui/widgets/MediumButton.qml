@@ -1,26 +1,34 @@
 import QtQuick
+import QtQuick.Controls
 import Noravel
 
-// A plate button: the button picture stretched to the box, the title centred on it.
-// Width may be left to the layout (Layout.fillWidth or anchors) to take what the parent offers.
-Item {
+// A plate button: the button picture stretched to the box, the title centred on it. Width
+// may be left to the layout to take what the parent offers. Space or Enter with focus taps it.
+AbstractButton {
     id: root
     property string title
     signal tap()
 
-    implicitWidth: label.implicitWidth + 32
-    implicitHeight: label.implicitHeight + 32
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    padding: 16
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    text: title
+    Accessible.name: title
 
-    Image {
-        anchors.fill: parent
+    onClicked: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
+
+    background: Image {
         source: Assets.button
         fillMode: Image.Stretch
         smooth: true
+        opacity: root.down ? 0.85 : 1
+        FocusRing { control: root }
     }
-    Text {
-        id: label
-        anchors.fill: parent
-        anchors.margins: 16
+    contentItem: Text {
         text: root.title
         color: "white"
         font.family: Theme.titleFamily
@@ -28,9 +36,5 @@ Item {
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.tap()
     }
 }

@@ -1,34 +1,39 @@
 import QtQuick
+import QtQuick.Controls
 import Noravel
 
 // A light cartouche with an olive title; sized by its title and padding.
-Item {
+AbstractButton {
     id: root
     property string title
-    property int horizontalPadding: 32
-    property int verticalPadding: 18
     property font titleFont: Qt.font({ family: Theme.titleFamily, pixelSize: 20 })
     signal tap()
 
-    implicitWidth: label.implicitWidth + 2 * horizontalPadding
-    implicitHeight: label.implicitHeight + 2 * verticalPadding
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    horizontalPadding: 32
+    verticalPadding: 18
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    text: title
+    Accessible.name: title
 
-    Image {
-        anchors.fill: parent
+    onClicked: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
+
+    background: Image {
         source: Assets.textButton
         fillMode: Image.Stretch
         smooth: true
+        opacity: root.down ? 0.8 : (root.hovered ? 0.92 : 1)
+        FocusRing { control: root }
     }
-    Text {
-        id: label
-        anchors.centerIn: parent
+    contentItem: Text {
         text: root.title
         color: Theme.primary
         font: root.titleFont
         horizontalAlignment: Text.AlignHCenter
-    }
-    MouseArea {
-        anchors.fill: parent
-        onClicked: root.tap()
+        verticalAlignment: Text.AlignVCenter
     }
 }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Noravel
 
 // One row of a single-choice list: the mark at the left, the label at the right. The row
@@ -15,9 +16,18 @@ Item {
     implicitWidth: mark.width + labelHolder.childrenRect.width + 16
     implicitHeight: 60
 
-    Item {
+    AbstractButton {
         id: mark
         objectName: "radioMark"
+        focusPolicy: Qt.StrongFocus
+        Accessible.role: Accessible.RadioButton
+        Accessible.checked: root.selected
+        onClicked: {
+            if (!root.selected)
+                root.changed(root.value)
+        }
+        Keys.onReturnPressed: clicked()
+        background: FocusRing { control: mark }
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         width: 48
@@ -37,13 +47,6 @@ Item {
                 radius: 5
                 color: Theme.tint
                 visible: root.selected
-            }
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: {
-                if (!root.selected)
-                    root.changed(root.value)
             }
         }
     }

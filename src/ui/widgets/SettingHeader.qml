@@ -17,6 +17,7 @@ Item {
         anchors.centerIn: parent
         text: root.title
         color: "white"
+        font.family: Theme.defaultFamily
         font.bold: true
         font.pixelSize: 18
     }

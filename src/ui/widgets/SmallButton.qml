@@ -1,15 +1,45 @@
 import QtQuick
+import QtQuick.Controls
 import Noravel
 
 // A picture over a title; answers a tap with a short ink splash.
-Item {
+AbstractButton {
     id: root
     property string title
     property url image
     signal tap()
 
-    implicitWidth: Math.max(picture.width, label.implicitWidth) + 16
-    implicitHeight: column.implicitHeight + 8
+    implicitWidth: implicitContentWidth + 16
+    implicitHeight: implicitContentHeight + 8
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    text: title
+    Accessible.name: title
+
+    onPressed: splash.restart()
+    onClicked: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
+
+    background: FocusRing { control: root }
+    contentItem: Column {
+        spacing: 2
+        Image {
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: root.image
+            height: 50
+            fillMode: Image.PreserveAspectFit
+            sourceSize.height: 100
+            smooth: true
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: root.title
+            color: Theme.primary
+            font.family: Theme.titleFamily
+            font.pixelSize: 18
+        }
+    }
 
     Rectangle {
         id: ink
@@ -25,32 +55,5 @@ Item {
             NumberAnimation { target: ink; property: "opacity"; from: 0.22; to: 0; duration: 450; easing.type: Easing.OutQuad }
             NumberAnimation { target: ink; property: "scale"; from: 0.3; to: 1; duration: 450; easing.type: Easing.OutQuad }
         }
-    }
-    Column {
-        id: column
-        anchors.centerIn: parent
-        spacing: 2
-        Image {
-            id: picture
-            anchors.horizontalCenter: parent.horizontalCenter
-            source: root.image
-            height: 50
-            fillMode: Image.PreserveAspectFit
-            sourceSize.height: 100
-            smooth: true
-        }
-        Text {
-            id: label
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: root.title
-            color: Theme.primary
-            font.family: Theme.titleFamily
-            font.pixelSize: 18
-        }
-    }
-    MouseArea {
-        anchors.fill: parent
-        onPressed: splash.restart()
-        onClicked: root.tap()
     }
 }

@@ -39,7 +39,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             text: root.shownText
             color: "white"
-            font.family: "IranSans"
+            font.family: Theme.defaultFamily
             font.pixelSize: 18
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.WordWrap

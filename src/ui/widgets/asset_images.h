@@ -14,6 +14,7 @@ class AssetImages : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QUrl aboutUs READ aboutUs CONSTANT)
     Q_PROPERTY(QUrl aye READ aye CONSTANT)
+    Q_PROPERTY(QUrl back READ back CONSTANT)
     Q_PROPERTY(QUrl borderSign READ borderSign CONSTANT)
     Q_PROPERTY(QUrl button READ button CONSTANT)
     Q_PROPERTY(QUrl decrease READ decrease CONSTANT)
@@ -27,6 +28,7 @@ class AssetImages : public QObject {
     Q_PROPERTY(QUrl pause READ pause CONSTANT)
     Q_PROPERTY(QUrl play READ play CONSTANT)
     Q_PROPERTY(QUrl quran READ quran CONSTANT)
+    Q_PROPERTY(QUrl search READ search CONSTANT)
     Q_PROPERTY(QUrl setting READ setting CONSTANT)
     Q_PROPERTY(QUrl siteLogo READ siteLogo CONSTANT)
     Q_PROPERTY(QUrl splashBack READ splashBack CONSTANT)
@@ -47,6 +49,7 @@ public:
     Q_INVOKABLE QUrl tinted(const QUrl &asset, const QColor &color, const QString &mode) const;
     QUrl aboutUs() const { return Assets::Images::aboutUs.url(); }
     QUrl aye() const { return Assets::Images::aye.url(); }
+    QUrl back() const { return Assets::Images::back.url(); }
     QUrl borderSign() const { return Assets::Images::borderSign.url(); }
     QUrl button() const { return Assets::Images::button.url(); }
     QUrl decrease() const { return Assets::Images::decrease.url(); }
@@ -60,6 +63,7 @@ public:
     QUrl pause() const { return Assets::Images::pause.url(); }
     QUrl play() const { return Assets::Images::play.url(); }
     QUrl quran() const { return Assets::Images::quran.url(); }
+    QUrl search() const { return Assets::Images::search.url(); }
     QUrl setting() const { return Assets::Images::setting.url(); }
     QUrl siteLogo() const { return Assets::Images::siteLogo.url(); }
     QUrl splashBack() const { return Assets::Images::splashBack.url(); }

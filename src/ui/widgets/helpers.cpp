@@ -22,6 +22,15 @@ QString Helpers::channel() const { return productlinks::channel(); }
 QString Helpers::profile() const { return productlinks::profile(); }
 QString Helpers::phone1() const { return productlinks::phone1(); }
 QString Helpers::phone2() const { return productlinks::phone2(); }
+QStringList Helpers::phones() const
+{
+    QStringList numbers;
+    for (const QString &phone : {phone1(), phone2()}) {
+        if (!phone.isEmpty())
+            numbers << phone;
+    }
+    return numbers;
+}
 
 void Helpers::showSnackBar(const QString &message) { ::showSnackBar(message); }
 

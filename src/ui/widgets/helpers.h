@@ -15,6 +15,8 @@ class Helpers : public QObject {
     Q_PROPERTY(QString profile READ profile CONSTANT)
     Q_PROPERTY(QString phone1 READ phone1 CONSTANT)
     Q_PROPERTY(QString phone2 READ phone2 CONSTANT)
+    // The numbers that are set, in order.
+    Q_PROPERTY(QStringList phones READ phones CONSTANT)
 public:
     explicit Helpers(QObject *parent = nullptr);
 
@@ -24,6 +26,7 @@ public:
     QString profile() const;
     QString phone1() const;
     QString phone2() const;
+    QStringList phones() const;
 
     Q_INVOKABLE void showSnackBar(const QString &message);
     // A failure ends the click's handling: one console line, nothing on screen.

@@ -8,6 +8,7 @@
 //                    playback ran to the end of a surah or never started.
 //   playingIndex:    the row drawn as playing; -1 marks none.
 //   playing:         playback is switched on (what the play and stop control shows).
+//   playingSurahId:  the surah whose ayah list playingAyeIndex indexes; 0 before any.
 // GUI thread only.
 class PlaybackState : public QObject {
     Q_OBJECT
@@ -25,6 +26,8 @@ public:
     void setPlayingIndex(qint64 index);
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);
+    qint64 playingSurahId() const { return m_playingSurahId; }
+    void setPlayingSurahId(qint64 id) { m_playingSurahId = id; }
 
 Q_SIGNALS:
     void playingAyeIndexChanged();
@@ -36,6 +39,7 @@ private:
     qint64 m_playingAyeIndex = -1;
     qint64 m_playingIndex = -1;
     bool m_playing = false;
+    qint64 m_playingSurahId = 0;
 };
 
 // The process-wide values, created at first use.

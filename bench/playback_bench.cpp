@@ -1,0 +1,257 @@
+// Reader playback figures, with the libmpv player on a silent output:
+//  - memory while a short surah plays in mode 3, each file downloaded from a loopback
+//    server on the way: growth of the resident set from the first file to the last, against
+//    the 2 MiB allowed;
+//  - the gap between two cached ayahs, the silence between the end of one file and the
+//    playback of the next, against bare libmpv loading each file as soon as it sees the
+//    previous one end;
+//  - a long press on an ayah whose file is cached to the player reporting playback, against
+//    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
+//    which also starts the engine, against a bare engine start plus loadfile.
+#include "platform/allocator.h"
+#include "bench_support.h"
+
+#include "data/audio_files.h"
+#include "data/repository/setting_repository.h"
+#include "data/source/quran_remote_data_source.h"
+#include "platform/app_support.h"
+#include "platform/audio_player.h"
+#include "platform/preference_store.h"
+#include "ui/soureh_text/playback/audio_player_adapter.h"
+#include "ui/soureh_text/playback/playback_state.h"
+#include "ui/soureh_text/playback/reader_playback.h"
+
+#include <QCoreApplication>
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+constexpr int ayahCount = 11;
+
+void waitFor(const std::function<bool()> &done, const char *what)
+{
+    // Sleeps between events, as the program's event loop does: a spinning wait would take
+    // the processor from the engine's threads.
+    QElapsedTimer timer;
+    timer.start();
+    QTimer wake;
+    wake.start(100);
+    while (!done()) {
+        if (timer.elapsed() > 60000)
+            qFatal("the benchmark waited in vain for %s", what);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+void useMode(qint64 mode)
+{
+    auto info = std::make_shared<SettingInfo>();
+    info->qari = QStringLiteral("torvani");
+    info->arabicFont = QStringLiteral("nabi");
+    info->persianFont = QStringLiteral("iransans");
+    info->playingSoundMode = mode;
+    SettingRepository::settingChangeNotifier().setValue(info);
+}
+
+// One reader's playback over the real player; the logic object's part is played by
+// getPlayingSource, as the reader's logic object calls it.
+class Reader {
+public:
+    Reader(QuranRemoteDataSource &remote, SourehPtr surah, std::vector<SourehItemPtr> items, qint64 mode)
+        : m_remote(remote), m_surah(std::move(surah))
+    {
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
+            answer(item, isTranslation, request);
+        };
+        auto factory = [this]() -> std::unique_ptr<PlaybackPlayer> {
+            auto adapter = std::make_unique<AudioPlayerAdapter>();
+            // The reader's playback as context: nothing reaches a reader that is gone.
+            QObject::connect(&adapter->player(), &AudioPlayer::playingChanged, playback.get(), [this](bool playing) {
+                if (playing && onStart)
+                    onStart();
+                if (!playing && onStop)
+                    onStop();
+            });
+            QObject::connect(&adapter->player(), &AudioPlayer::completion, playback.get(), [this](bool completed) {
+                if (completed && onEnd)
+                    onEnd();
+            });
+            player = &adapter->player();
+            return adapter;
+        };
+        playback = std::make_unique<ReaderPlayback>(send, factory);
+        playback->setSurah(m_surah);
+        playback->setItems(std::move(items));
+        playback->setMode(mode);
+        useMode(mode);
+    }
+
+    std::unique_ptr<ReaderPlayback> playback;
+    QPointer<AudioPlayer> player;
+    std::function<void()> onStart;
+    std::function<void()> onStop; // also at the end of a file, before playback has reacted to it
+    std::function<void()> onEnd;
+
+private:
+    QCoro::Task<> answer(SourehItemPtr item, bool isTranslation, quint64 request)
+    {
+        QPointer<ReaderPlayback> target = playback.get();
+        QString path;
+        try {
+            path = co_await audio::getPlayingSource(m_remote, audio::currentSettings(), isTranslation, {}, m_surah, item);
+        } catch (const std::exception &e) {
+            qFatal("the benchmark's fetch failed: %s", e.what());
+        }
+        if (target)
+            target->onPlayDownloadedSound(path, request);
+    }
+
+    QuranRemoteDataSource &m_remote;
+    SourehPtr m_surah;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    allocator::tune(); // as the program does at start-up
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        qFatal("no temporary folder");
+    appsupport::overrideDirectory(dir.filePath(QStringLiteral("support")));
+    AudioPlayer::setAudioOutput(QStringLiteral("null"));
+
+    // Long enough that a file's end does not reach the client together with its start
+    // (the silent output takes the first fraction of a second at once).
+    const QString tone = dir.filePath(QStringLiteral("tone.mp3"));
+    bench::makeTone(tone, QStringLiteral("0.8"));
+    QFile toneFile(tone);
+    if (!toneFile.open(QIODevice::ReadOnly))
+        qFatal("cannot read the tone");
+    bench::BodyServer server(toneFile.readAll());
+    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
+                                          QStringLiteral("http://127.0.0.1:%1/r/").arg(server.port()));
+    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
+                                          QStringLiteral("http://127.0.0.1:%1/t/").arg(server.port()));
+
+    QuranRemoteDataSource remote;
+    auto surah = std::make_shared<Soureh>();
+    surah->id = 101;
+    surah->verse = ayahCount;
+    std::vector<SourehItemPtr> items;
+    for (int verse = 1; verse <= ayahCount; ++verse) {
+        auto item = std::make_shared<SourehItem>();
+        item->chapter = surah->id;
+        item->verse = verse;
+        items.push_back(item);
+    }
+    auto playThrough = [](Reader &reader) {
+        reader.playback->longPress(0);
+        waitFor([] { return !playbackState().playing(); }, "the end of the surah");
+    };
+
+    // Memory over a first listen: mode 3, every file downloaded on the way. Sampled as
+    // each file ends, when its decoding and output buffers have all been in use.
+    {
+        Reader reader(remote, surah, items, 3);
+        std::vector<double> rss;
+        reader.onEnd = [&rss] { rss.push_back(bench::rssMiB()); };
+        playThrough(reader);
+        if (rss.size() != 2 * ayahCount)
+            qFatal("mode 3 finished %zu files instead of %d", rss.size(), 2 * ayahCount);
+        const double growth = *std::max_element(rss.begin(), rss.end()) - rss.front();
+        bench::figure(QStringLiteral("playback: RSS growth, first to last file of a surah (vs 2 MiB)"),
+                      std::max(0.0, growth), 2.0, QStringLiteral("MiB"));
+    }
+
+    // Gaps between cached ayahs: the silence the listener hears, from the start of the
+    // first file to the end of the last less the files' own length, per transition.
+    {
+        QStringList files;
+        const audio::AudioSettings settings = audio::currentSettings();
+        for (const auto &item : items)
+            files << audio::getFileURL(settings, *surah, *item, false, false);
+        const double audioMs = 1000.0 * bench::audioSeconds(files.front()) * files.size();
+        auto gapOf = [&](double totalMs) { return (totalMs - audioMs) / (files.size() - 1); };
+        std::vector<double> ours, bare;
+        Reader reader(remote, surah, items, 1);
+        bench::BareMpv bareMpv;
+        QElapsedTimer sinceFirst;
+        double totalMs = 0;
+        reader.onStart = [&] {
+            if (!sinceFirst.isValid())
+                sinceFirst.start();
+        };
+        // Playback reacts to the last end by freeing the engine, which waits for the output
+        // to drain; the end is taken before that.
+        reader.onStop = [&] { totalMs = sinceFirst.nsecsElapsed() / 1e6; };
+        for (int run = 0; run < 3; ++run) {
+            sinceFirst.invalidate();
+            playThrough(reader);
+            ours.push_back(gapOf(totalMs));
+            bare.push_back(gapOf(bareMpv.playAllMs(files)));
+        }
+        bench::figure(QStringLiteral("playback: gap between two cached ayahs (vs bare libmpv)"), bench::median(ours),
+                      bench::median(bare), QStringLiteral("ms"));
+    }
+
+    // Long press on a cached ayah, one long enough to be playing still when it is stopped.
+    {
+        const QString file = audio::getFileURL(audio::currentSettings(), *surah, *items.front(), false, false);
+        QFile::remove(file);
+        bench::makeTone(file, QStringLiteral("5"));
+        std::vector<double> ours, bare, oursCold, bareCold;
+        Reader reader(remote, surah, items, 1);
+        bool started = false;
+        reader.onStart = [&started] { started = true; };
+        // The player is left paused by the stop, as a reader's is; bare libmpv likewise.
+        bench::BareMpv bareMpv;
+        bareMpv.openMs(file, bench::BareMpv::After::Pause);
+        for (int i = 0; i < 16; ++i) {
+            started = false;
+            QElapsedTimer timer;
+            timer.start();
+            reader.playback->longPress(0);
+            waitFor([&] { return started; }, "playback after a long press");
+            if (i > 0) // the first press also started the engine
+                ours.push_back(timer.nsecsElapsed() / 1e6);
+            reader.playback->playStopClicked(); // its answer pauses the player at once
+            if (reader.player->isPlaying())
+                qFatal("the stop did not pause the player");
+            bare.push_back(bareMpv.openMs(file, bench::BareMpv::After::Pause));
+        }
+        bench::figure(QStringLiteral("playback: long press to playing, cached (vs bare loadfile)"), bench::median(ours),
+                      bench::median(bare), QStringLiteral("ms"));
+
+        for (int i = 0; i < 7; ++i) {
+            Reader fresh(remote, surah, items, 1);
+            bool freshStarted = false;
+            fresh.onStart = [&freshStarted] { freshStarted = true; };
+            QElapsedTimer timer;
+            timer.start();
+            fresh.playback->longPress(0);
+            waitFor([&] { return freshStarted; }, "playback after a first long press");
+            oursCold.push_back(timer.nsecsElapsed() / 1e6);
+            fresh.playback->dispose();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+            timer.restart();
+            bench::BareMpv coldMpv;
+            coldMpv.openMs(file);
+            bareCold.push_back(timer.nsecsElapsed() / 1e6);
+        }
+        bench::figure(QStringLiteral("playback: first long press in a reader (vs bare start+loadfile)"),
+                      bench::median(oursCold), bench::median(bareCold), QStringLiteral("ms"));
+    }
+    return 0;
+}

@@ -1,0 +1,168 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// The 114 surahs with a filter by name. A click (or Enter on a focused row) opens the reader
+// above this screen, which stays as it is beneath it. Typing anywhere goes to the filter.
+FocusScope {
+    id: screen
+    objectName: "sourehListScreen"
+    focus: true
+
+    function openReader(soureh: sourehRef) {
+        opener.open(soureh, 0)
+    }
+    ReaderOpener {
+        id: opener
+        view: screen.StackView.view
+    }
+
+    SourehListController {
+        id: controller
+        searchText: field.text
+        onOpenSoureh: soureh => screen.openReader(soureh)
+    }
+
+    // The search row stays in place, with its text and focus, while a search runs.
+    Item {
+        id: searchRow
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        height: 64
+        visible: controller.status !== ScreenStatus.Error
+
+        AbstractButton {
+            id: searchLabel
+            objectName: "searchLabel"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            width: implicitContentWidth + 16
+            height: 40
+            focusPolicy: Qt.StrongFocus
+            Accessible.name: "جستجو"
+            onClicked: controller.submit()
+            Keys.onReturnPressed: controller.submit()
+            background: FocusRing { control: searchLabel }
+            contentItem: Text {
+                text: "\u200Fجستجو"
+                font.family: Theme.defaultFamily
+                font.pixelSize: 18
+                color: Theme.primary
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+        TextField {
+            id: field
+            objectName: "sourehFilter"
+            anchors.left: searchLabel.right
+            anchors.leftMargin: 8
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            focus: true
+            font.family: Theme.defaultFamily
+            font.pixelSize: 18
+            horizontalAlignment: TextInput.AlignRight
+            placeholderText: "\u200Fنام سوره را وارد کنید"
+            placeholderTextColor: Theme.hint
+            rightPadding: 40
+            color: Theme.onSurface
+            background: Item {}
+            onAccepted: controller.submit()
+            Keys.onDownPressed: {
+                if (list.count > 0) {
+                    list.currentIndex = 0
+                    list.forceActiveFocus()
+                }
+            }
+            Image {
+                anchors.right: parent.right
+                anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                width: 24
+                height: 24
+                source: Assets.search
+                sourceSize.width: 48
+                sourceSize.height: 48
+            }
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 1
+            color: Theme.separator
+        }
+    }
+
+    BusyIndicator {
+        objectName: "loadingIndicator"
+        anchors.centerIn: list
+        running: controller.status === ScreenStatus.Loading
+        visible: running
+        palette.dark: Theme.primary
+    }
+
+    Column {
+        objectName: "errorView"
+        anchors.centerIn: parent
+        spacing: 16
+        visible: controller.status === ScreenStatus.Error
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u200F" + controller.errorMessage
+            font.family: Theme.titleFamily
+            font.pixelSize: 24
+            color: Theme.primary
+        }
+        MediumButton {
+            objectName: "retryButton"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 150
+            height: 60
+            title: "\u200Fتلاش مجدد"
+            onTap: controller.start()
+        }
+    }
+
+    ListView {
+        id: list
+        objectName: "sourehList"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: searchRow.bottom
+        anchors.bottom: parent.bottom
+        clip: true
+        model: controller.model
+        visible: controller.status === ScreenStatus.Ready
+        reuseItems: true
+        keyNavigationEnabled: true
+        highlightFollowsCurrentItem: true
+        boundsBehavior: Flickable.StopAtBounds
+        ScrollBar.vertical: ScrollBar {}
+        Keys.onUpPressed: event => {
+            if (currentIndex <= 0)
+                field.forceActiveFocus()
+            else
+                event.accepted = false
+        }
+        // Letters typed while the list has focus go on in the filter.
+        Keys.onPressed: event => {
+            if (event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
+                field.forceActiveFocus()
+                field.insert(field.cursorPosition, event.text)
+                event.accepted = true
+            }
+        }
+
+        delegate: SourehListItem {
+            width: ListView.view.width
+            onActivated: screen.openReader(soureh)
+        }
+    }
+}

@@ -1,0 +1,42 @@
+#include "ui/soureh_list/bloc/soureh_list_bloc.h"
+
+#include "data/repository/i_quran_repository.h"
+#include "ui/soureh_list/bloc/soureh_names.h"
+
+SourehListBloc::SourehListBloc(IQuranRepository &repository)
+    : Bloc(SourehListLoading{}), m_repository(repository)
+{
+}
+
+std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all, const QString &searchText)
+{
+    if (searchText.trimmed().isEmpty())
+        return all;
+    const QStringList &names = sourehNamesList();
+    std::vector<SourehPtr> result;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (!names.at(i).contains(searchText, Qt::CaseSensitive))
+            continue;
+        if (std::size_t(i) >= all.size())
+            throw DataError("the surah list has no surah " + std::to_string(i + 1));
+        result.push_back(all[std::size_t(i)]);
+    }
+    return result;
+}
+
+QCoro::Task<> SourehListBloc::onEvent(SourehListEvent event, Emitter emit)
+{
+    const std::uint64_t request = ++m_latestRequest;
+    const auto *search = std::get_if<SourehListSearch>(&event);
+    emit(SourehListLoading{});
+    try {
+        std::vector<SourehPtr> list = co_await m_repository.getSourehList();
+        if (search)
+            list = filterSourehList(list, search->searchText);
+        if (request == m_latestRequest)
+            emit(SourehListSuccess{std::move(list)});
+    } catch (...) {
+        if (request == m_latestRequest)
+            emit(SourehListError{makeAppException(search ? searchError : loadError)});
+    }
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "bloc/bloc.h"
+#include "common/exception.h"
+#include "data/model/soureh.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <variant>
+#include <vector>
+
+class IQuranRepository;
+
+struct SourehListStarted {
+    bool operator==(const SourehListStarted &) const = default;
+};
+// searchText as typed: not trimmed, spaces take part in the match.
+struct SourehListSearch {
+    QString searchText;
+    bool operator==(const SourehListSearch &) const = default;
+};
+using SourehListEvent = std::variant<SourehListStarted, SourehListSearch>;
+
+struct SourehListLoading {
+    bool operator==(const SourehListLoading &) const = default;
+};
+struct SourehListSuccess {
+    std::vector<SourehPtr> sourehList;
+    bool operator==(const SourehListSuccess &) const = default;
+};
+struct SourehListError {
+    AppExceptionPtr exception;
+    bool operator==(const SourehListError &) const = default;
+};
+using SourehListState = std::variant<SourehListLoading, SourehListSuccess, SourehListError>;
+
+// The surah list's logic: the whole list, or the surahs whose built-in name contains the
+// search text (exact, code unit by code unit). Every request reads the database again.
+// Requests overlap, but only the latest one's result is emitted: an older, slower search
+// never replaces the list of a newer one.
+class SourehListBloc : public Bloc<SourehListEvent, SourehListState> {
+public:
+    explicit SourehListBloc(IQuranRepository &repository);
+
+    static inline const QString loadError = QStringLiteral("خطا در بارگیری فهرست سوره ها");
+    static inline const QString searchError = QStringLiteral("خطا در جستجوی سوره");
+
+protected:
+    QCoro::Task<> onEvent(SourehListEvent event, Emitter emit) override;
+
+private:
+    IQuranRepository &m_repository;
+    std::uint64_t m_latestRequest = 0;
+};
+
+// The surahs of `all` (position i holds surah i + 1) whose built-in name contains
+// searchText; all of them when searchText is blank. Throws DataError when the list is
+// shorter than a position the search reaches.
+std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all, const QString &searchText);

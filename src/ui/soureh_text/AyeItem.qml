@@ -1,0 +1,105 @@
+import QtQuick
+import Noravel
+
+// One ayah of the reader: the Arabic text with its number, the translation, and the buttons
+// that apply (previous surah and next surah on the surah's last ayah, the footnote when there
+// is one). The background follows the page's parity; the playing row's text is coloured.
+// Right click (or the context-menu key) opens the ayah's options; press and hold plays from
+// this ayah.
+FocusScope {
+    id: row
+    required property int index
+    required property string arabicLine
+    required property string translation
+    required property string talighe
+    required property int verse
+    required property int page
+    required property bool playing
+    required property sourehItemRef item
+    // Set by the list.
+    property SourehTextController controller
+    property sourehRef soureh
+    signal optionsRequested(sourehItemRef item)
+    signal taligheRequested(string text)
+    signal longPressed(int index)
+
+    readonly property bool lastOfSoureh: verse === soureh.verse
+    readonly property bool dark: controller ? controller.darkMode : false
+    readonly property color textColor: playing ? (dark ? Theme.playingDark : Theme.playingLight)
+                                               : (dark ? "white" : "black")
+    readonly property color translationColor: playing ? textColor : (dark ? "white" : Theme.primary)
+
+    implicitHeight: column.implicitHeight + 24
+    activeFocusOnTab: false
+
+    Rectangle {
+        objectName: "ayeBackground"
+        anchors.fill: parent
+        color: row.page % 2 === 1 ? (row.dark ? Theme.darkPage : Theme.page)
+                                  : (row.dark ? Theme.darkBand : Theme.bar)
+    }
+
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: row.optionsRequested(row.item)
+    }
+    TapHandler {
+        acceptedButtons: Qt.LeftButton
+        onLongPressed: row.longPressed(row.index)
+    }
+
+    Column {
+        id: column
+        x: 16
+        y: 12
+        width: row.width - 32
+        spacing: 8
+        Text {
+            objectName: "arabicText"
+            width: parent.width
+            text: "\u200F" + row.arabicLine
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.family: row.controller ? row.controller.arabicFamily : Theme.nabiFamily
+            font.pixelSize: row.controller ? row.controller.fontSize : 18
+            font.weight: row.playing ? Font.DemiBold : Font.Normal
+            color: row.textColor
+        }
+        Text {
+            objectName: "translationText"
+            width: parent.width
+            text: "\u200F" + row.translation
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font.family: row.controller ? row.controller.persianFamily : Theme.iranSansMobileFamily
+            font.pixelSize: row.controller ? row.controller.fontSize : 18
+            font.weight: row.playing ? Font.DemiBold : Font.Normal
+            color: row.translationColor
+        }
+        Row {
+            objectName: "ayeButtons"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 12
+            MySmallTextButton {
+                objectName: "previousSourehButton"
+                visible: row.lastOfSoureh && row.soureh.id > 1
+                title: "\u200Fسوره قبل"
+                onTap: row.controller.previousSoureh()
+            }
+            MySmallTextButton {
+                objectName: "taligheButton"
+                visible: row.talighe.length > 0
+                title: "\u200F...پانوشت"
+                onTap: row.taligheRequested(row.talighe)
+            }
+            MySmallTextButton {
+                objectName: "nextSourehButton"
+                visible: row.lastOfSoureh && row.soureh.id < 114
+                title: "\u200Fسوره بعد"
+                onTap: row.controller.nextSoureh()
+            }
+        }
+    }
+}

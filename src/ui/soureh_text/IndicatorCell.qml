@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// A position indicator of the reader: its name over the number, both clickable; a thin line
+// below.
+AbstractButton {
+    id: cell
+    property string label
+    property var number: 0
+    signal tap()
+
+    width: parent ? parent.width : 120
+    implicitHeight: implicitContentHeight + 24
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: label
+    onClicked: cell.tap()
+    Keys.onReturnPressed: cell.tap()
+    Keys.onEnterPressed: cell.tap()
+
+    background: Rectangle {
+        color: Theme.primary
+        opacity: cell.down ? 0.14 : (cell.hovered ? 0.06 : 0)
+        FocusRing { control: cell; anchors.margins: 2 }
+    }
+    contentItem: Text {
+        text: "\u200F" + cell.label + "\n" + Helpers.arabicNumber(cell.number)
+        font.family: Theme.defaultFamily
+        font.pixelSize: 20
+        color: Theme.primary
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 0.5
+        color: Theme.separator
+    }
+}

@@ -1,0 +1,72 @@
+import QtQuick
+import Noravel
+
+// What can be done with one ayah: copy it, its translation or both, and bookmark it or
+// remove its bookmark (as it stood when the dialog opened). Each button starts its action
+// and closes the dialog; the snack bar comes when the action has completed.
+DialogFrame {
+    id: dialog
+    objectName: "quranOptionsDialog"
+    property sourehItemRef item
+    readonly property bool bookmarked: bookmarkedAtOpen
+    property bool bookmarkedAtOpen: false
+    Component.onCompleted: bookmarkedAtOpen = AyeActions.isBookmarked(item)
+
+    component Choice: MyMediumTextButton {
+        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+        width: parent ? Math.min(parent.width, implicitWidth + 40) : implicitWidth
+    }
+
+    Text {
+        width: parent.width
+        text: "\u200Fاز منوی زیر یک گزینه را انتخاب کنید"
+        font.family: Theme.defaultFamily
+        font.bold: true
+        font.pixelSize: 18
+        color: Theme.dark
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+    Item { width: 1; height: 8 }
+    Text {
+        width: parent.width
+        text: "\u200Fتوجه: برای پخش صوت این آیه کلیک کنید و دستتان را روی آیه نگه دارید"
+        font.family: Theme.defaultFamily
+        font.pixelSize: 15
+        color: Theme.dark
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+    Item { width: 1; height: 12 }
+    Column {
+        width: parent.width
+        spacing: 8
+        Choice {
+            objectName: "copyAyah"
+            focus: true
+            title: "\u200Fآیه را کپی کن"
+            onTap: { dialog.close(); AyeActions.copy(dialog.item, AyeActions.Ayah) }
+        }
+        Choice {
+            objectName: "copyTranslation"
+            title: "\u200Fترجمه را کپی کن"
+            onTap: { dialog.close(); AyeActions.copy(dialog.item, AyeActions.Translation) }
+        }
+        Choice {
+            objectName: "copyBoth"
+            title: "\u200Fآیه و ترجمه را کپی کن"
+            onTap: { dialog.close(); AyeActions.copy(dialog.item, AyeActions.AyahAndTranslation) }
+        }
+        Choice {
+            objectName: "bookmarkChoice"
+            title: dialog.bookmarked ? "\u200Fحذف از نشان شده ها" : "\u200Fاین آیه را نشان کن"
+            onTap: {
+                dialog.close()
+                if (dialog.bookmarked)
+                    AyeActions.unBookmark(dialog.item)
+                else
+                    AyeActions.bookmark(dialog.item)
+            }
+        }
+    }
+}

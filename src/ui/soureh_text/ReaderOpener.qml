@@ -1,0 +1,30 @@
+import QtQuick
+import Noravel
+
+// How a screen opens the reader above itself on its navigator, and how each reader it opened
+// is replaced by the next one (previous or next surah, a juz, a page), so that back always
+// returns to the opener. A request while the navigator is still moving a page is ignored: a
+// double click opens one reader.
+QtObject {
+    id: opener
+    // The navigator (a StackView) the opener's screen is on.
+    property var view
+    property Component page: Component { SourehTextScreen {} }
+
+    function open(soureh: sourehRef, ayeNumber: int): Item {
+        if (!view || view.busy)
+            return null
+        return watch(view.push(page, { soureh: soureh, initialAyeNumber: ayeNumber }))
+    }
+
+    // Untyped on purpose: the closure below must capture `reader` as a script value.
+    function watch(reader) {
+        if (reader)
+            reader.replaceRequested.connect((soureh, ayeNumber) => {
+                if (opener.view)
+                    opener.watch(opener.view.replace(reader, opener.page,
+                                                     { soureh: soureh, initialAyeNumber: ayeNumber }))
+            })
+        return reader
+    }
+}

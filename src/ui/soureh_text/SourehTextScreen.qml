@@ -1,0 +1,507 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// The reader: one surah, ayah by ayah, with the position indicators on the left and the
+// tools on the right. Opened above the screen that chose the surah by its ReaderOpener,
+// which also replaces it by another reader for the previous or next surah, a juz or a page
+// outside this surah, so that back always returns to the screen that opened the first one.
+//
+// Keys: Up/Down, PageUp/PageDown, Home/End scroll; Ctrl+= and Ctrl+- step the text size;
+// Ctrl+G goes to an ayah; the context-menu key opens the current ayah's options; Escape or
+// Alt+Left leave.
+FocusScope {
+    id: screen
+    objectName: "sourehTextScreen"
+    property sourehRef soureh
+    property int initialAyeNumber: 0
+    readonly property alias controller: controller
+    readonly property alias list: list
+    focus: true
+
+    SourehTextController {
+        id: controller
+        soureh: screen.soureh
+        initialAyeNumber: screen.initialAyeNumber
+        onReplaceRequested: (soureh, ayeNumber) => screen.replaceRequested(soureh, ayeNumber)
+        onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs)
+        onListReady: list.openAt(controller.initialRow)
+    }
+
+    // The opener replaces this screen by a reader of that surah (see ReaderOpener).
+    signal replaceRequested(sourehRef soureh, int ayeNumber)
+
+    function leave() {
+        const view = screen.StackView.view
+        if (view && view.depth > 1)
+            view.pop()
+    }
+
+    StackView.onRemoved: controller.leave()
+
+    // Dialogs are made when asked for and destroyed when closed.
+    function openDialog(component, properties) {
+        const dialog = component.createObject(screen, properties)
+        dialog.closed.connect(dialog.destroy)
+        dialog.open()
+        return dialog
+    }
+    function showPageDialog() {
+        const d = openDialog(numberDialog, { maximum: 604, startValue: controller.currentPage,
+                                             confirmTitle: "برو به صفحه" })
+        d.chosen.connect(page => controller.choosePage(page))
+        return d
+    }
+    function showJuzDialog() {
+        const d = openDialog(numberDialog, { maximum: 30, startValue: controller.currentJuz,
+                                             confirmTitle: "برو به جز" })
+        d.chosen.connect(juz => controller.chooseJuz(juz))
+        return d
+    }
+    function showAyeDialog() {
+        const d = openDialog(numberDialog, { maximum: screen.soureh.verse, startValue: controller.currentVerse,
+                                             confirmTitle: "برو به آیه" })
+        d.chosen.connect(aye => controller.chooseAye(aye))
+        return d
+    }
+    function showReadingLanguageDialog() {
+        const d = openDialog(readingLanguageDialog, {})
+        d.save.connect(mode => controller.savePlayingSoundMode(mode))
+        return d
+    }
+    function showDownloadDialog() {
+        if (!controller.requestDownloadAll())
+            return null
+        const d = openDialog(downloadLanguageDialog, {})
+        d.chosen.connect(language => controller.startDownloadAll(language))
+        return d
+    }
+    function showOptions(item) {
+        return openDialog(optionsDialog, { item: item })
+    }
+    function showTalighe(text) {
+        return openDialog(taligheDialog, { text: text })
+    }
+    Component { id: numberDialog; NumberDialog {} }
+    Component { id: readingLanguageDialog; ReadingLanguageDialog {} }
+    Component { id: downloadLanguageDialog; DownloadLanguageDialog {} }
+    Component { id: optionsDialog; QuranOptionsDialog {} }
+    Component { id: taligheDialog; TaligheDialog {} }
+
+    Keys.onPressed: event => {
+        const ctrl = event.modifiers & Qt.ControlModifier
+        if (event.key === Qt.Key_Escape || (event.key === Qt.Key_Left && (event.modifiers & Qt.AltModifier))) {
+            screen.leave()
+        } else if (ctrl && (event.key === Qt.Key_Equal || event.key === Qt.Key_Plus)) {
+            controller.increaseFontSize()
+        } else if (ctrl && event.key === Qt.Key_Minus) {
+            controller.decreaseFontSize()
+        } else if (ctrl && event.key === Qt.Key_G) {
+            screen.showAyeDialog()
+        } else if (event.key === Qt.Key_Menu && controller.model.count > 0) {
+            screen.showOptions(controller.model.refAt(controller.currentIndex))
+        } else if (event.key === Qt.Key_Up) {
+            list.scrollBy(-60)
+        } else if (event.key === Qt.Key_Down) {
+            list.scrollBy(60)
+        } else if (event.key === Qt.Key_PageUp) {
+            list.scrollBy(-list.height * 0.9)
+        } else if (event.key === Qt.Key_PageDown) {
+            list.scrollBy(list.height * 0.9)
+        } else if (event.key === Qt.Key_Home) {
+            list.scrollToRow(0, 0)
+        } else if (event.key === Qt.Key_End) {
+            list.positionViewAtEnd()
+        } else {
+            return
+        }
+        event.accepted = true
+    }
+
+    Rectangle {
+        objectName: "pageBackground"
+        anchors.fill: parent
+        color: controller.darkMode ? Theme.darkPage : Theme.page
+    }
+
+    // The title bar keeps the light page colour in dark mode too.
+    Rectangle {
+        id: titleBar
+        objectName: "titleBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        color: Theme.page
+        z: 1
+
+        ToolButton {
+            id: backButton
+            objectName: "backButton"
+            background: Rectangle {
+                radius: width / 2
+                color: Theme.primary
+                opacity: backButton.down ? 0.16 : (backButton.hovered ? 0.07 : 0)
+                FocusRing { control: backButton; radius: width / 2 }
+            }
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            width: 44
+            height: 44
+            focusPolicy: Qt.StrongFocus
+            icon.source: Assets.back
+            icon.color: Theme.primary
+            icon.width: 26
+            icon.height: 26
+            Accessible.name: "خروج از سوره"
+            ToolTip.visible: hovered || visualFocus
+            ToolTip.delay: 500
+            ToolTip.text: "\u200Fخروج از سوره"
+            onClicked: screen.leave()
+        }
+        Text {
+            objectName: "title"
+            anchors.centerIn: parent
+            text: "\u200F" + controller.title
+            font.family: Theme.quranTahaFamily
+            font.pixelSize: 22
+            font.bold: true
+            color: Theme.dark
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: 0.5
+            color: Theme.separator
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        BusyIndicator {
+            objectName: "loadingIndicator"
+            anchors.centerIn: parent
+            running: controller.status === ScreenStatus.Loading && !controller.replacing
+            visible: running
+            palette.dark: Theme.primary
+        }
+
+        Column {
+            objectName: "errorView"
+            anchors.centerIn: parent
+            spacing: 16
+            visible: controller.status === ScreenStatus.Error || controller.fontError.length > 0
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                text: "\u200F" + (controller.status === ScreenStatus.Error ? controller.errorMessage : controller.fontError)
+                font.family: Theme.titleFamily
+                font.pixelSize: 24
+                color: Theme.primary
+            }
+            MediumButton {
+                objectName: "retryButton"
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 150
+                height: 60
+                visible: controller.status === ScreenStatus.Error
+                title: "\u200Fتلاش مجدد"
+                onTap: controller.retry()
+            }
+        }
+
+        Item {
+            id: content
+            anchors.fill: parent
+            visible: controller.status === ScreenStatus.Ready && controller.fontError.length === 0
+
+            // Position indicators.
+            Flickable {
+                id: indicators
+                objectName: "indicatorPanel"
+                anchors.left: parent.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 120
+                contentHeight: indicatorColumn.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: indicatorColumn
+                    width: indicators.width
+                    IndicatorCell {
+                        objectName: "pageIndicator"
+                        label: "صفحه"
+                        number: controller.currentPage
+                        onTap: screen.showPageDialog()
+                    }
+                    IndicatorCell {
+                        objectName: "juzIndicator"
+                        label: "جزء"
+                        number: controller.currentJuz
+                        onTap: screen.showJuzDialog()
+                    }
+                    IndicatorCell {
+                        objectName: "ayeIndicator"
+                        label: "آیه"
+                        number: controller.currentVerse
+                        onTap: screen.showAyeDialog()
+                    }
+                }
+            }
+            Rectangle {
+                anchors.left: indicators.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 0.5
+                color: Theme.separator
+            }
+
+            ListView {
+                id: list
+                objectName: "ayeList"
+                anchors.left: indicators.right
+                anchors.right: tools.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                anchors.leftMargin: 0.5
+                anchors.rightMargin: 0.5
+                clip: true
+                model: controller.model
+                reuseItems: true
+                cacheBuffer: 400
+                boundsBehavior: Flickable.StopAtBounds
+                flickDeceleration: 3000
+                maximumFlickVelocity: 6000
+                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+                bottomMargin: 56
+
+                delegate: AyeItem {
+                    width: ListView.view.width
+                    controller: controller
+                    soureh: screen.soureh
+                    onOptionsRequested: item => screen.showOptions(item)
+                    onTaligheRequested: text => screen.showTalighe(text)
+                }
+
+                function openAt(row: int) {
+                    positionViewAtIndex(row, ListView.Beginning)
+                    settle.later(row)
+                }
+                // After a jump the row jumped to is the current one. It is positioned again
+                // once the rows around it are built: their real heights can move it from
+                // where the estimate put it (the last rows above all).
+                function settleAt(row: int) {
+                    if (scroll.running)
+                        return
+                    positionViewAtIndex(row, ListView.Beginning)
+                    const range = fullyVisibleRange()
+                    controller.settleAt(row, range[0], range[1])
+                }
+                function scrollBy(delta: real) {
+                    scroll.stop()
+                    const top = originY - topMargin
+                    const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
+                    contentY = Math.max(top, Math.min(bottom, contentY + delta))
+                }
+                // Animated to where positionViewAtIndex would put the row, then settled there
+                // (rows met on the way may change the estimate).
+                function scrollToRow(row: int, durationMs: int) {
+                    scroll.stop()
+                    const from = contentY
+                    positionViewAtIndex(row, ListView.Beginning)
+                    if (durationMs <= 0) {
+                        settle.later(row)
+                        return
+                    }
+                    const to = contentY
+                    contentY = from
+                    scroll.row = row
+                    scroll.from = from
+                    scroll.to = to
+                    scroll.duration = durationMs
+                    scroll.start()
+                }
+                // Rows passed during a jump are not reported; the jump settles at its end.
+                function reportVisible(scrolled: bool) {
+                    if (count === 0 || height <= 0 || scroll.running)
+                        return
+                    const range = fullyVisibleRange()
+                    controller.reportFullyVisible(range[0], range[1], scrolled)
+                }
+                // The rows wholly inside the view, or the one row that fills it: [first, last],
+                // [-1, -1] for none.
+                function fullyVisibleRange() {
+                    const top = contentY
+                    const bottom = contentY + height
+                    let first = -1, last = -1, filling = -1
+                    let i = indexAt(width / 2, top)
+                    if (i < 0)
+                        i = indexAt(width / 2, top + 1)
+                    for (; i >= 0 && i < count; ++i) {
+                        const item = itemAtIndex(i)
+                        if (!item || item.y >= bottom)
+                            break
+                        if (item.y >= top - 0.5 && item.y + item.height <= bottom + 0.5) {
+                            if (first < 0)
+                                first = i
+                            last = i
+                        } else if (item.y <= top + 0.5 && item.y + item.height >= bottom - 0.5) {
+                            filling = i
+                        }
+                    }
+                    if (first < 0 && filling >= 0)
+                        first = last = filling
+                    return [first, last]
+                }
+                onContentYChanged: reportVisible(true)
+                onHeightChanged: reportVisible(false)
+                onContentHeightChanged: reportVisible(false)
+
+                NumberAnimation {
+                    id: scroll
+                    property int row: 0
+                    target: list
+                    property: "contentY"
+                    easing.type: Easing.InOutQuad
+                    onFinished: settle.later(row)
+                }
+                // Runs the settling once the event that asked for it has been handled.
+                Timer {
+                    id: settle
+                    property int row: 0
+                    interval: 0
+                    function later(target: int) {
+                        row = target
+                        restart()
+                    }
+                    onTriggered: list.settleAt(row)
+                }
+                WheelHandler {
+                    // Wheel scrolling stops a running jump instead of fighting it.
+                    onWheel: scroll.stop()
+                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+                    enabled: scroll.running
+                }
+            }
+
+            // The download progress over the list's bottom edge, filling from the right.
+            Rectangle {
+                id: progress
+                objectName: "downloadProgress"
+                anchors.left: list.left
+                anchors.right: list.right
+                anchors.bottom: list.bottom
+                height: 8
+                radius: 16
+                color: Theme.page
+                visible: controller.downloadPercent >= 0
+                Rectangle {
+                    anchors.right: parent.right
+                    anchors.top: parent.top
+                    anchors.bottom: parent.bottom
+                    width: parent.width * Math.max(0, Math.min(100, controller.downloadPercent)) / 100
+                    radius: 16
+                    color: Theme.primary
+                }
+            }
+
+            Rectangle {
+                anchors.right: tools.left
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 0.5
+                color: Theme.separator
+            }
+            // Tools.
+            Flickable {
+                id: tools
+                objectName: "toolPanel"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: 120
+                contentHeight: toolColumn.implicitHeight
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                Column {
+                    id: toolColumn
+                    width: tools.width
+                    ToolCell {
+                        objectName: "readingLanguageTool"
+                        image: Assets.language
+                        label: "نوع پخش"
+                        onTap: screen.showReadingLanguageDialog()
+                    }
+                    Separator {}
+                    Item { width: 1; height: 10 }
+                    Column {
+                        objectName: "textSizeTool"
+                        width: parent.width
+                        spacing: 4
+                        IconControl {
+                            objectName: "increaseTextSize"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            source: Assets.increase
+                            tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.9)
+                            accessibleName: "بزرگ کردن متن"
+                            onTap: controller.increaseFontSize()
+                            onHold: controller.resetFontSizeToDefault()
+                        }
+                        Text {
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            text: "\u200Fاندازه متن"
+                            font.family: Theme.defaultFamily
+                            font.pixelSize: 14
+                            color: Theme.primary
+                        }
+                        IconControl {
+                            objectName: "decreaseTextSize"
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            source: Assets.decrease
+                            tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.9)
+                            accessibleName: "کوچک کردن متن"
+                            onTap: controller.decreaseFontSize()
+                            onHold: controller.resetFontSizeToDefault()
+                        }
+                    }
+                    Item { width: 1; height: 10 }
+                    Separator {}
+                    ToolCell {
+                        objectName: "playStopTool"
+                        image: Assets.play
+                        label: "پخش صوت"
+                        enabled: false
+                    }
+                    Separator {}
+                    ToolCell {
+                        objectName: "speedTool"
+                        label: "سرعت پخش"
+                        heading: "1.0X"
+                        enabled: false
+                    }
+                    Separator {}
+                    ToolCell {
+                        objectName: "downloadAllTool"
+                        image: Assets.download
+                        label: "دانلود تمام آیات"
+                        onTap: screen.showDownloadDialog()
+                    }
+                    Separator {}
+                }
+            }
+        }
+    }
+
+    component Separator: Rectangle {
+        width: parent ? parent.width : 0
+        height: 0.5
+        color: Theme.separator
+    }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import Noravel
+
+// An ayah's footnote between two ornaments. No buttons: a click outside closes it.
+DialogFrame {
+    id: dialog
+    objectName: "taligheDialog"
+    property string text
+
+    AssetImage {
+        anchors.horizontalCenter: parent.horizontalCenter
+        source: Assets.borderSign
+        height: 32
+        width: height / aspect
+    }
+    Text {
+        objectName: "taligheText"
+        width: parent.width
+        text: "\u200F" + dialog.text
+        font.family: Theme.iranSansMobileFamily
+        font.pixelSize: 18
+        lineHeightMode: Text.FixedHeight
+        lineHeight: 18 * 1.75
+        color: Theme.dark
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+    }
+    AssetImage {
+        anchors.horizontalCenter: parent.horizontalCenter
+        source: Assets.borderSign
+        height: 32
+        width: height / aspect
+    }
+}

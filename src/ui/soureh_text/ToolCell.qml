@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Controls
+import Noravel
+
+// A tool of the reader's panel: a picture (or a bold heading) over a small label.
+AbstractButton {
+    id: cell
+    property url image
+    property string heading
+    property string label
+    signal tap()
+    signal hold()
+
+    width: parent ? parent.width : 120
+    implicitHeight: implicitContentHeight + 20
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: label
+    opacity: enabled ? 1 : 0.5
+    onClicked: cell.tap()
+    onPressAndHold: cell.hold()
+    Keys.onReturnPressed: cell.tap()
+    Keys.onEnterPressed: cell.tap()
+
+    background: Rectangle {
+        color: Theme.primary
+        opacity: cell.down ? 0.14 : (cell.hovered ? 0.06 : 0)
+        FocusRing { control: cell; anchors.margins: 2 }
+    }
+    contentItem: Column {
+        spacing: 4
+        AssetImage {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: String(cell.image).length > 0
+            source: cell.image
+            width: 32
+            height: width * aspect
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            visible: cell.heading.length > 0
+            text: cell.heading
+            font.family: Theme.defaultFamily
+            font.bold: true
+            font.pixelSize: 18
+            color: Theme.primary
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u200F" + cell.label
+            font.family: Theme.defaultFamily
+            font.pixelSize: 14
+            color: Theme.primary
+        }
+    }
+}

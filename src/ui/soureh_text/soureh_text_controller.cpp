@@ -1,0 +1,341 @@
+#include "ui/soureh_text/soureh_text_controller.h"
+
+#include "common/detached.h"
+#include "common/helper_methods.h"
+#include "data/recent_aye_manager.h"
+#include "data/repository/quran_repository.h"
+#include "data/repository/setting_repository.h"
+#include "utils/font_family.h"
+
+#include <algorithm>
+
+namespace {
+
+QCoro::Task<> addRecent(SourehItemPtr item)
+{
+    co_await recentAyeManager().addToRecent(std::move(item));
+}
+
+// The dialog is gone by the time the store answers; only the snack bar remains to show.
+QCoro::Task<> saveMode(qint64 mode)
+{
+    const bool saved = co_await settingRepository().savePlayingSoundMode(mode);
+    showSnackBar(saved ? QStringLiteral("باموفقیت ذخیره شد") : QStringLiteral("خطا در ذخیره تنظیمات!"));
+}
+
+} // namespace
+
+SourehTextController::SourehTextController(QObject *parent)
+    : SourehTextController(quranRepository(), parent)
+{
+}
+
+SourehTextController::SourehTextController(IQuranRepository &repository, QObject *parent)
+    : QObject(parent), m_repository(repository),
+      m_bloc(std::make_shared<SourehTextBloc>(repository))
+{
+    m_bloc->subscribe([this](const SourehTextState &state) { onState(state); });
+    connect(&settingChangeNotifier(), &SettingChangeNotifier::changed, this,
+            &SourehTextController::readSettings);
+    readSettings();
+}
+
+SourehTextController::~SourehTextController()
+{
+    leave();
+}
+
+void SourehTextController::setSoureh(const SourehRef &soureh)
+{
+    if (soureh == m_soureh)
+        return;
+    m_soureh = soureh;
+    Q_EMIT sourehChanged();
+}
+
+void SourehTextController::setInitialAyeNumber(int number)
+{
+    if (number == m_initialAyeNumber)
+        return;
+    m_initialAyeNumber = number;
+    Q_EMIT initialAyeNumberChanged();
+}
+
+QString SourehTextController::title() const
+{
+    return QStringLiteral("سورة ") + m_soureh.name();
+}
+
+int SourehTextController::initialRow() const
+{
+    if (m_initialAyeNumber < 1 || m_model.count() == 0)
+        return 0;
+    return std::min(m_initialAyeNumber - 1, m_model.count() - 1);
+}
+
+SourehItemPtr SourehTextController::currentOrFirst() const
+{
+    return m_model.itemAt(m_currentIndex);
+}
+
+int SourehTextController::currentPage() const
+{
+    const auto item = currentOrFirst();
+    return item ? int(item->page) : 0;
+}
+
+int SourehTextController::currentJuz() const
+{
+    const auto item = currentOrFirst();
+    return item ? int(item->juz) : 0;
+}
+
+int SourehTextController::currentVerse() const
+{
+    const auto item = currentOrFirst();
+    return item ? int(item->verse) : 0;
+}
+
+void SourehTextController::start()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    m_bloc->add(SourehTextStarted{m_soureh.ptr()});
+}
+
+void SourehTextController::retry()
+{
+    m_bloc->add(SourehTextStarted{m_soureh.ptr()});
+}
+
+void SourehTextController::previousSoureh()
+{
+    m_bloc->add(SourehTextPreviousClick{m_soureh.ptr()});
+}
+
+void SourehTextController::nextSoureh()
+{
+    m_bloc->add(SourehTextNextClick{m_soureh.ptr()});
+}
+
+void SourehTextController::chooseAye(int ayeNumber)
+{
+    if (m_model.count() == 0)
+        return;
+    Q_EMIT scrollRequested(std::clamp(ayeNumber - 1, 0, m_model.count() - 1), jumpScrollMs);
+}
+
+void SourehTextController::chooseJuz(int juz)
+{
+    m_bloc->add(OnJuzChanged{juz});
+}
+
+void SourehTextController::choosePage(int page)
+{
+    const auto &items = m_model.items();
+    if (items.empty() || page < items.front()->page || page > items.back()->page) {
+        m_bloc->add(OnPageChanged{page});
+        return;
+    }
+    const auto first = std::find_if(items.begin(), items.end(),
+                                    [page](const SourehItemPtr &item) { return item->page == page; });
+    if (first != items.end())
+        Q_EMIT scrollRequested(std::clamp(int((*first)->verse) - 1, 0, m_model.count() - 1),
+                               jumpScrollMs);
+}
+
+void SourehTextController::reportFullyVisible(int first, int last, bool scrolled)
+{
+    const int count = m_model.count();
+    if (first < 0 || last < first || first >= count) {
+        m_visibleFirst = m_visibleLast = -1;
+        return;
+    }
+    last = std::min(last, count - 1);
+    // The topmost of the rows that were not fully visible at the last report.
+    int newest = -1;
+    for (int row = first; row <= last && newest < 0; ++row) {
+        if (m_visibleFirst < 0 || row < m_visibleFirst || row > m_visibleLast)
+            newest = row;
+    }
+    m_visibleFirst = first;
+    m_visibleLast = last;
+    if (newest < 0 || !scrolled)
+        return;
+    m_currentAye = m_model.itemAt(newest);
+    setCurrentIndex(newest);
+}
+
+void SourehTextController::settleAt(int row, int first, int last)
+{
+    const int count = m_model.count();
+    if (first < 0 || first >= count) {
+        m_visibleFirst = m_visibleLast = -1;
+        return;
+    }
+    m_visibleFirst = first;
+    m_visibleLast = std::min(last, count - 1);
+    const int current = row >= m_visibleFirst && row <= m_visibleLast ? row : m_visibleFirst;
+    m_currentAye = m_model.itemAt(current);
+    setCurrentIndex(current);
+}
+
+void SourehTextController::setCurrentIndex(int index)
+{
+    if (index == m_currentIndex)
+        return;
+    m_currentIndex = index;
+    Q_EMIT currentChanged();
+}
+
+void SourehTextController::increaseFontSize()
+{
+    if (m_fontSize > maxFontSize)
+        return;
+    stepFontSize(m_fontSize + 1);
+}
+
+void SourehTextController::decreaseFontSize()
+{
+    if (m_fontSize < minFontSize)
+        return;
+    stepFontSize(m_fontSize - 1);
+}
+
+void SourehTextController::resetFontSizeToDefault()
+{
+    stepFontSize(resetFontSize);
+}
+
+void SourehTextController::stepFontSize(double size)
+{
+    // Shown at once and saved at once, so a quick second click steps from this size.
+    if (size != m_fontSize) {
+        m_fontSize = size;
+        Q_EMIT fontSizeChanged();
+    }
+    runDetached(
+        [](double value) -> QCoro::Task<> { co_await settingRepository().saveFontSize(value); }(size),
+        "saving the text size");
+}
+
+bool SourehTextController::requestDownloadAll()
+{
+    if (m_downloadAllRunning) {
+        showSnackBar(downloadAllBusy);
+        return false;
+    }
+    return true;
+}
+
+void SourehTextController::startDownloadAll(int language)
+{
+    if (m_downloadAllRunning || m_left)
+        return;
+    setDownloadAllRunning(true);
+    m_bloc->add(DownloadAllAudios{m_soureh.ptr(), m_model.items(), language == 2});
+}
+
+void SourehTextController::savePlayingSoundMode(int mode)
+{
+    runDetached(saveMode(mode), "saving the playback mode");
+}
+
+void SourehTextController::leave()
+{
+    if (m_left)
+        return;
+    m_left = true;
+    if (m_currentAye)
+        runDetached(addRecent(m_currentAye), "adding the recent ayah");
+    m_bloc->close();
+}
+
+void SourehTextController::readSettings()
+{
+    const SettingChangeNotifier &settings = settingChangeNotifier();
+    if (settings.fontSize() != m_fontSize) {
+        m_fontSize = settings.fontSize();
+        Q_EMIT fontSizeChanged();
+    }
+    QString arabic, persian, error;
+    try {
+        arabic = getArabicFontFamily(settings.arabicFont());
+        persian = getPersianFontFamily(settings.persianFont());
+    } catch (const FontFamilyError &e) {
+        error = QString::fromUtf8(e.what());
+    }
+    if (arabic != m_arabicFamily || persian != m_persianFamily || error != m_fontError) {
+        m_arabicFamily = arabic;
+        m_persianFamily = persian;
+        m_fontError = error;
+        Q_EMIT fontsChanged();
+    }
+    if (settings.darkMode() != m_darkMode) {
+        m_darkMode = settings.darkMode();
+        Q_EMIT darkModeChanged();
+    }
+}
+
+void SourehTextController::setStatus(ScreenStatus::Status status, const QString &message, bool replacing)
+{
+    m_status = status;
+    m_errorMessage = message;
+    m_replacing = replacing;
+    Q_EMIT statusChanged();
+}
+
+void SourehTextController::setDownloadPercent(int percent)
+{
+    if (percent == m_downloadPercent)
+        return;
+    m_downloadPercent = percent;
+    Q_EMIT downloadPercentChanged();
+}
+
+void SourehTextController::setDownloadAllRunning(bool running)
+{
+    if (running == m_downloadAllRunning)
+        return;
+    m_downloadAllRunning = running;
+    Q_EMIT downloadAllRunningChanged();
+}
+
+void SourehTextController::onState(const SourehTextState &state)
+{
+    if (std::holds_alternative<SourehTextLoading>(state)) {
+        setStatus(ScreenStatus::Loading);
+    } else if (const auto *success = std::get_if<SourehTextSuccess>(&state)) {
+        m_model.setItems(success->items);
+        m_visibleFirst = m_visibleLast = -1;
+        m_currentAye.reset();
+        m_currentIndex = -1;
+        setCurrentIndex(initialRow());
+        setStatus(ScreenStatus::Ready);
+        Q_EMIT listReady();
+    } else if (const auto *error = std::get_if<SourehTextError>(&state)) {
+        setStatus(ScreenStatus::Error, error->exception ? error->exception->message : QString());
+    } else if (const auto *change = std::get_if<SourehTextChange>(&state)) {
+        setStatus(ScreenStatus::Loading, {}, true);
+        Q_EMIT replaceRequested(SourehRef(change->soureh), 0);
+    } else if (const auto *juz = std::get_if<SourehJuzChanged>(&state)) {
+        setStatus(ScreenStatus::Loading, {}, true);
+        Q_EMIT replaceRequested(SourehRef(juz->soureh), int(juz->ayeNumber));
+    } else if (const auto *page = std::get_if<SourehPageChanged>(&state)) {
+        setStatus(ScreenStatus::Loading, {}, true);
+        Q_EMIT replaceRequested(SourehRef(page->soureh), int(page->ayeNumber));
+    } else if (const auto *downloading = std::get_if<DownloadingSound>(&state)) {
+        setDownloadPercent(int(std::max<std::int64_t>(-1, downloading->percent)));
+    } else if (std::holds_alternative<PlayDownloadedSound>(state)) {
+        setDownloadPercent(-1);
+    } else if (const auto *alert = std::get_if<SourehSoundSuccessAlert>(&state)) {
+        if (alert->finished)
+            setDownloadAllRunning(false);
+        showSnackBar(alert->message);
+    } else if (const auto *error = std::get_if<SourehSoundError>(&state)) {
+        if (error->operation == SoundOperation::DownloadAll)
+            setDownloadAllRunning(false);
+        showSnackBar(error->exception ? error->exception->message : QString());
+    }
+}

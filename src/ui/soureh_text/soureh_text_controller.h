@@ -1,0 +1,180 @@
+#pragma once
+
+#include "ui/common/screen_status.h"
+#include "ui/models/aye_list_model.h"
+#include "ui/models/record_refs.h"
+#include "ui/soureh_text/bloc/soureh_text_bloc.h"
+
+#include <QObject>
+#include <QQmlEngine>
+#include <QQmlParserStatus>
+
+#include <memory>
+
+class IQuranRepository;
+
+// The reader screen's side in C++. Declared by the screen with the surah and the ayah number
+// to open at; loads when the declaration is complete (or at start()).
+//
+// Shows the logic object's content states as `status` (a previous/next surah, juz or page
+// change shows neither list nor error while the screen is replaced), keeps the current ayah
+// (the rule: of the rows that became fully visible since the last report, the topmost; a row
+// taller than the list counts once it fills it; after a jump, the row jumped to), the text size (stepped and saved at each
+// click, redrawn whenever the settings are published), the download-all guard and the
+// download progress, and reacts to one-off states with signals and snack bars. Leaving the
+// screen (leave(), or destruction) adds the current ayah to the recents, once.
+class SourehTextController : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(SourehRef soureh READ soureh WRITE setSoureh NOTIFY sourehChanged)
+    Q_PROPERTY(int initialAyeNumber READ initialAyeNumber WRITE setInitialAyeNumber NOTIFY
+                   initialAyeNumberChanged)
+    Q_PROPERTY(QString title READ title NOTIFY sourehChanged)
+    Q_PROPERTY(ScreenStatus::Status status READ status NOTIFY statusChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
+    // A previous/next surah, juz or page was found: the screen is about to be replaced.
+    Q_PROPERTY(bool replacing READ replacing NOTIFY statusChanged)
+    Q_PROPERTY(AyeListModel *model READ model CONSTANT)
+    // The row the list opens at.
+    Q_PROPERTY(int initialRow READ initialRow NOTIFY statusChanged)
+    Q_PROPERTY(int currentIndex READ currentIndex NOTIFY currentChanged)
+    Q_PROPERTY(int currentPage READ currentPage NOTIFY currentChanged)
+    Q_PROPERTY(int currentJuz READ currentJuz NOTIFY currentChanged)
+    Q_PROPERTY(int currentVerse READ currentVerse NOTIFY currentChanged)
+    Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
+    Q_PROPERTY(QString arabicFamily READ arabicFamily NOTIFY fontsChanged)
+    Q_PROPERTY(QString persianFamily READ persianFamily NOTIFY fontsChanged)
+    // Non-empty when a font key of the settings is unknown: the list cannot be drawn.
+    Q_PROPERTY(QString fontError READ fontError NOTIFY fontsChanged)
+    Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
+    // 0..100 while a download of known size runs; -1: no bar.
+    Q_PROPERTY(int downloadPercent READ downloadPercent NOTIFY downloadPercentChanged)
+    Q_PROPERTY(bool downloadAllRunning READ downloadAllRunning NOTIFY downloadAllRunningChanged)
+
+public:
+    static constexpr double maxFontSize = 48; // a click above this does nothing
+    static constexpr double minFontSize = 8;  // a click below this does nothing
+    static constexpr double resetFontSize = 20;
+    static constexpr int jumpScrollMs = 500;
+    static inline const QString downloadAllBusy = QStringLiteral("لطفا تا اتمام دانلود صبر کنید");
+
+    explicit SourehTextController(QObject *parent = nullptr);
+    // Tests pass their own repository.
+    SourehTextController(IQuranRepository &repository, QObject *parent = nullptr);
+    ~SourehTextController() override;
+
+    SourehRef soureh() const { return m_soureh; }
+    void setSoureh(const SourehRef &soureh);
+    int initialAyeNumber() const { return m_initialAyeNumber; }
+    void setInitialAyeNumber(int number);
+    QString title() const;
+    ScreenStatus::Status status() const { return m_status; }
+    QString errorMessage() const { return m_errorMessage; }
+    bool replacing() const { return m_replacing; }
+    AyeListModel *model() { return &m_model; }
+    int initialRow() const;
+    int currentIndex() const { return m_currentIndex; }
+    int currentPage() const;
+    int currentJuz() const;
+    int currentVerse() const;
+    SourehItemPtr currentAye() const { return m_currentAye; }
+    double fontSize() const { return m_fontSize; }
+    QString arabicFamily() const { return m_arabicFamily; }
+    QString persianFamily() const { return m_persianFamily; }
+    QString fontError() const { return m_fontError; }
+    bool darkMode() const { return m_darkMode; }
+    int downloadPercent() const { return m_downloadPercent; }
+    bool downloadAllRunning() const { return m_downloadAllRunning; }
+    bool hasLeft() const { return m_left; }
+
+    void classBegin() override {}
+    void componentComplete() override { start(); }
+    Q_INVOKABLE void start();
+
+    // The error view's retry.
+    Q_INVOKABLE void retry();
+    // The last row's buttons.
+    Q_INVOKABLE void previousSoureh();
+    Q_INVOKABLE void nextSoureh();
+    // Dialog results. An ayah scrolls to its row; a juz always loads where it begins; a page
+    // inside the surah's pages scrolls to its first ayah, another loads where it begins.
+    Q_INVOKABLE void chooseAye(int ayeNumber);
+    Q_INVOKABLE void chooseJuz(int juz);
+    Q_INVOKABLE void choosePage(int page);
+
+    // The rows now fully visible, [first, last], or -1, -1 for none. The view reports after
+    // every scroll (`scrolled`) and after layout changes, which only record the range: rows
+    // that come into view because their neighbours were laid out do not become current.
+    Q_INVOKABLE void reportFullyVisible(int first, int last, bool scrolled = true);
+    // A jump (opening at an ayah, the ayah dialog, a page in the surah) ended with `row` at
+    // the top and [first, last] fully visible: `row` is current (the topmost of the rows that
+    // came into view at once), and later reports count from this range.
+    Q_INVOKABLE void settleAt(int row, int first, int last);
+
+    Q_INVOKABLE void increaseFontSize();
+    Q_INVOKABLE void decreaseFontSize();
+    Q_INVOKABLE void resetFontSizeToDefault();
+
+    // The download-all control: false (with the snack bar) while a download-all runs, true
+    // when the language dialog may open.
+    Q_INVOKABLE bool requestDownloadAll();
+    // The language dialog's choice: 1 Arabic recitation, 2 Persian translation.
+    Q_INVOKABLE void startDownloadAll(int language);
+
+    // The playback-mode dialog's save; the snack bar says whether the file was written.
+    Q_INVOKABLE void savePlayingSoundMode(int mode);
+
+    // The screen is removed from display: adds the current ayah to the recents (once),
+    // closes the logic object.
+    Q_INVOKABLE void leave();
+
+Q_SIGNALS:
+    void sourehChanged();
+    void initialAyeNumberChanged();
+    void statusChanged();
+    void currentChanged();
+    void fontSizeChanged();
+    void fontsChanged();
+    void darkModeChanged();
+    void downloadPercentChanged();
+    void downloadAllRunningChanged();
+    // Replace this screen by a reader of `soureh` opened at `ayeNumber` (0: at the top).
+    void replaceRequested(SourehRef soureh, int ayeNumber);
+    // Scroll the list so that `row` is at the top, over durationMs.
+    void scrollRequested(int row, int durationMs);
+    // The list was replaced: open it at initialRow.
+    void listReady();
+
+private:
+    void onState(const SourehTextState &state);
+    void readSettings();
+    void setStatus(ScreenStatus::Status status, const QString &message = {}, bool replacing = false);
+    void setCurrentIndex(int index);
+    void stepFontSize(double size);
+    void setDownloadPercent(int percent);
+    void setDownloadAllRunning(bool running);
+    SourehItemPtr currentOrFirst() const;
+
+    IQuranRepository &m_repository;
+    std::shared_ptr<SourehTextBloc> m_bloc;
+    SourehRef m_soureh;
+    int m_initialAyeNumber = 0;
+    AyeListModel m_model;
+    ScreenStatus::Status m_status = ScreenStatus::Loading;
+    QString m_errorMessage;
+    bool m_replacing = false;
+    bool m_started = false;
+    bool m_left = false;
+    int m_currentIndex = 0;
+    SourehItemPtr m_currentAye;
+    int m_visibleFirst = -1;
+    int m_visibleLast = -1;
+    double m_fontSize = 18;
+    QString m_arabicFamily;
+    QString m_persianFamily;
+    QString m_fontError;
+    bool m_darkMode = false;
+    int m_downloadPercent = -1;
+    bool m_downloadAllRunning = false;
+};

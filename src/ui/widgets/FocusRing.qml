@@ -1,0 +1,14 @@
+import QtQuick
+import Noravel
+
+// The outline a control shows while it has keyboard focus from the keyboard.
+Rectangle {
+    property var control
+    anchors.fill: parent
+    anchors.margins: -2
+    radius: 6
+    color: "transparent"
+    border.width: 2
+    border.color: Theme.tint
+    visible: control !== null && control.visualFocus
+}

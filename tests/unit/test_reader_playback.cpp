@@ -1,0 +1,434 @@
+// The order of files from ayah to ayah, against a scripted player. Each case is a script of
+// user actions, player events and answers of the logic object, with checks in between.
+//
+// The timeline a case checks (`log`) holds, in order:
+//   ?A5 / ?T5   a PlaySound for ayah 5's recitation / translation (the language the
+//               repository would pick for the settings' mode)
+//   new         a player was created; x1.5 its speed was set to 1.5
+//   A5 / T5     the player was told to open that file
+//   pause stop release   the player's calls of those names
+//   again       play() started a file that had ended once more
+//   err         onSoundError() accepted a failure (the screen shows the message)
+//   FAIL        playbackFailed() with the unplayable-file message
+#include "data/audio_files.h"
+#include "ui/soureh_text/playback/playback_state.h"
+#include "ui/soureh_text/playback/reader_playback.h"
+
+#include <QCoroFuture>
+#include <QPromise>
+#include <QSet>
+#include <QtTest>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+struct Script {
+    QStringList log;
+    QSet<QString> unplayable;
+    bool gateOpens = false;
+};
+
+// Plays nothing: it records what it was told and reports what the script makes it report.
+class FakePlayer : public PlaybackPlayer {
+public:
+    explicit FakePlayer(std::shared_ptr<Script> script) : m_script(std::move(script)) { m_script->log << "new"; }
+
+    QCoro::Task<> open(QString path) override
+    {
+        m_script->log << path;
+        overtakeOpen();
+        m_playing = false;
+        m_idle = false;
+        m_ended = false;
+        Q_EMIT completion(false);
+        if (m_script->gateOpens) {
+            auto gate = std::make_shared<QPromise<bool>>();
+            gate->start();
+            m_gate = gate;
+            const bool overtaken = co_await gate->future();
+            if (overtaken || m_ended) // replaced, or over before the open was reported
+                co_return;
+        }
+        if (m_script->unplayable.contains(path)) {
+            m_idle = true;
+            throw std::runtime_error("not audio");
+        }
+        m_playing = true;
+        m_position = 0;
+    }
+    // As the real player: a file that has ended starts again.
+    void play() override
+    {
+        if (m_ended) {
+            m_script->log << "again";
+            m_ended = false;
+            m_playing = true;
+        }
+    }
+    QCoro::Task<> pause() override
+    {
+        m_script->log << "pause";
+        m_playing = false;
+        co_return;
+    }
+    QCoro::Task<> stop() override
+    {
+        m_script->log << "stop";
+        overtakeOpen();
+        m_playing = false;
+        m_idle = true;
+        co_return;
+    }
+    void setSpeed(double speed) override
+    {
+        if (speed != m_speed)
+            m_script->log << QStringLiteral("x%1").arg(speed);
+        m_speed = speed;
+    }
+    bool isPlaying() const override { return m_playing; }
+    void release() override
+    {
+        m_script->log << "release";
+        overtakeOpen();
+        m_playing = false;
+        m_idle = true;
+    }
+    // A healthy file advances whenever it is looked at.
+    double position() const override
+    {
+        if (m_playing && !m_stalled)
+            m_position += 0.1;
+        return m_position;
+    }
+    bool isIdle() const override { return m_idle; }
+
+    // Script actions.
+    void finish()
+    {
+        m_playing = false;
+        m_idle = true;
+        m_ended = true;
+        Q_EMIT completion(true);
+    }
+    void loseEnd()
+    {
+        m_playing = false;
+        m_idle = true;
+    }
+    void stall() { m_stalled = true; }
+    void breakDown()
+    {
+        m_playing = false;
+        m_idle = true;
+        Q_EMIT failed(QStringLiteral("decoder gave up"));
+    }
+    bool opening() const { return m_gate != nullptr; }
+    void letOpen()
+    {
+        if (auto gate = std::exchange(m_gate, nullptr)) {
+            gate->addResult(false);
+            gate->finish();
+        }
+    }
+
+private:
+    void overtakeOpen()
+    {
+        if (auto gate = std::exchange(m_gate, nullptr)) {
+            gate->addResult(true);
+            gate->finish();
+        }
+    }
+
+    std::shared_ptr<Script> m_script;
+    std::shared_ptr<QPromise<bool>> m_gate;
+    bool m_playing = false;
+    bool m_idle = true;
+    bool m_stalled = false;
+    bool m_ended = false;
+    double m_speed = 1.0;
+    mutable double m_position = 0;
+};
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+class TestReaderPlayback : public QObject {
+    Q_OBJECT
+
+private:
+    struct Held {
+        quint64 request;
+        QString file;
+    };
+
+    std::shared_ptr<Script> m_script;
+    std::unique_ptr<ReaderPlayback> m_playback;
+    SourehPtr m_surah;
+    std::vector<SourehItemPtr> m_items;
+    qint64 m_settingsMode = 1;
+    bool m_hold = false;
+    bool m_failNext = false;
+    QList<Held> m_held;
+    QStringList m_scrolls;
+
+    FakePlayer *player() const { return static_cast<FakePlayer *>(m_playback->player()); }
+
+    // What the logic object would fetch for this request.
+    QString fileFor(const SourehItemPtr &item, bool isTranslation) const
+    {
+        const bool translation =
+            audio::languageFor(m_settingsMode, isTranslation, false) == audio::AudioLanguage::Translation;
+        return (translation ? QStringLiteral("T") : QStringLiteral("A")) + QString::number(item->verse);
+    }
+
+    void openReader(qint64 surahId, int ayahs)
+    {
+        m_playback.reset();
+        m_surah = std::make_shared<Soureh>();
+        m_surah->id = surahId;
+        m_surah->verse = ayahs;
+        m_items.clear();
+        for (int verse = 1; verse <= ayahs; ++verse) {
+            auto item = std::make_shared<SourehItem>();
+            item->chapter = surahId;
+            item->verse = verse;
+            m_items.push_back(item);
+        }
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
+            const QString file = fileFor(item, isTranslation);
+            m_script->log << QLatin1Char('?') + file;
+            if (std::exchange(m_failNext, false)) {
+                answerError(request);
+            } else if (m_hold) {
+                m_held << Held{request, file};
+            } else {
+                m_playback->onPlayDownloadedSound(file, request);
+            }
+        };
+        auto factory = [script = m_script]() -> std::unique_ptr<PlaybackPlayer> {
+            return std::make_unique<FakePlayer>(script);
+        };
+        m_playback = std::make_unique<ReaderPlayback>(send, factory);
+        m_playback->setWatchdog(5ms, 60ms);
+        m_playback->setSurah(m_surah);
+        m_playback->setItems(m_items);
+        m_playback->setMode(m_settingsMode);
+        connect(m_playback.get(), &ReaderPlayback::scrollToRow, this, [this](qint64 row, int ms) {
+            QCOMPARE(ms, 1000);
+            m_scrolls << QString::number(row);
+        });
+        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this, [this](const QString &message) {
+            QCOMPARE(message, QStringLiteral("خطای نامشخص در پخش"));
+            m_script->log << "FAIL";
+        });
+    }
+
+    void answerError(quint64 request)
+    {
+        if (m_playback->onSoundError(request))
+            m_script->log << "err";
+    }
+
+    Held takeHeld(const QString &file)
+    {
+        // The latest request for the file.
+        for (qsizetype i = m_held.size() - 1; i >= 0; --i) {
+            if (m_held.at(i).file == file)
+                return m_held.takeAt(i);
+        }
+        qFatal("no request for %s is held", qPrintable(file));
+    }
+
+    QString stateText() const
+    {
+        const PlaybackState &s = playbackState();
+        return QStringLiteral("%1 %2 %3").arg(s.playing() ? "on" : "off").arg(s.playingIndex()).arg(s.playingAyeIndex());
+    }
+
+    // Runs one step of a script; false when a check failed.
+    bool step(const QString &text)
+    {
+        const QStringList words = text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        const QString verb = words.value(0);
+        const QString arg = words.mid(1).join(QLatin1Char(' '));
+        const int before = m_script->log.size();
+        if (verb == "reader") {
+            openReader(words.value(1).toLongLong(), words.value(2).toInt());
+        } else if (verb == "leave") {
+            m_playback->dispose();
+        } else if (verb == "mode") {
+            m_settingsMode = arg.toLongLong();
+            m_playback->setMode(m_settingsMode);
+        } else if (verb == "press") {
+            m_playback->longPress(arg.toLongLong() - 1);
+        } else if (verb == "click") {
+            m_playback->playStopClicked();
+        } else if (verb == "speed") {
+            m_playback->speedClicked();
+        } else if (verb == "speedhold") {
+            m_playback->speedLongPressed();
+        } else if (verb == "end") {
+            player()->finish();
+        } else if (verb == "endsoon") {
+            // The end is reported before the open is: the file was shorter than the way
+            // back from the engine.
+            player()->finish();
+            player()->letOpen();
+        } else if (verb == "run") {
+            for (int i = 0; i < 500 && m_playback->player() && player()->isPlaying(); ++i)
+                player()->finish();
+        } else if (verb == "hold") {
+            m_hold = true;
+        } else if (verb == "failnext") {
+            m_failNext = true;
+        } else if (verb == "answer") {
+            const Held held = takeHeld(arg);
+            m_playback->onPlayDownloadedSound(held.file, held.request);
+        } else if (verb == "fail") {
+            answerError(takeHeld(arg).request);
+        } else if (verb == "broken") {
+            m_script->unplayable << arg;
+        } else if (verb == "slowopen") {
+            m_script->gateOpens = true;
+        } else if (verb == "opened") {
+            player()->letOpen();
+        } else if (verb == "crash") {
+            player()->breakDown();
+        } else if (verb == "lose" || verb == "stall") {
+            // The watchdog has to notice on its own: wait for whatever it does next.
+            verb == "lose" ? player()->loseEnd() : player()->stall();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(m_script->log.size() > before, 10000); }();
+        } else if (verb == "log") {
+            [&] { QCOMPARE(m_script->log.join(QLatin1Char(' ')), arg); }();
+            m_script->log.clear();
+        } else if (verb == "state") {
+            [&] { QCOMPARE(stateText(), arg); }();
+        } else if (verb == "shows") {
+            [&] { QCOMPARE(m_playback->speedText(), arg); }();
+        } else if (verb == "scrolls") {
+            [&] { QCOMPARE(m_scrolls.join(QLatin1Char(' ')), arg); }();
+            m_scrolls.clear();
+        } else {
+            qFatal("unknown step %s", qPrintable(text));
+        }
+        settle();
+        return !QTest::currentTestFailed();
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        PlaybackState &s = playbackState();
+        s.setPlaying(false);
+        s.setPlayingIndex(-1);
+        s.setPlayingAyeIndex(-1);
+        s.setPlayingSurahId(0);
+        m_script = std::make_shared<Script>();
+        m_settingsMode = 1;
+        m_hold = false;
+        m_failNext = false;
+        m_held.clear();
+        m_scrolls.clear();
+        openReader(2, 12);
+    }
+
+    void cleanup()
+    {
+        m_playback.reset();
+        settle();
+    }
+
+    void sequencing_data()
+    {
+        QTest::addColumn<QString>("script");
+        // The surah has 12 ayahs unless a case opens another reader.
+        QTest::newRow("mode 3 from ayah 5 to the end; then the control starts at the first ayah")
+            << "reader 108 7; mode 3; press 5; state on 4 4; run;"
+               "log ?A5 new A5 ?T5 T5 ?A6 A6 ?T6 T6 ?A7 A7 ?T7 T7 stop release; scrolls 4 4 5 5 6 6;"
+               "state off -1 -1; click; log ?A1 new A1; state on 0 0";
+        QTest::newRow("mode 4 from the control, nothing played yet")
+            << "mode 4; click; end; end; end; log ?T1 new T1 ?A1 A1 ?T2 T2 ?A2 A2; state on 1 1";
+        QTest::newRow("mode 1, long press on ayah 10")
+            << "mode 1; press 10; run; log ?A10 new A10 ?A11 A11 ?A12 A12 stop release; state off -1 -1";
+        QTest::newRow("mode 2, long press on ayah 10")
+            << "mode 2; press 10; run; log ?T10 new T10 ?T11 T11 ?T12 T12 stop release; state off -1 -1";
+        QTest::newRow("stop while a file plays, then the same ayah again from its start")
+            << "press 3; hold; click; state off 2 2; answer A3; log ?A3 new A3 ?A3 pause; state off -1 2;"
+               "click; answer A3; log ?A3 A3; state on 2 2";
+        QTest::newRow("mode saved mid-file: 1 to 4 plays no recitation twice")
+            << "press 5; end; mode 4; end; end; log ?A5 new A5 ?A6 A6 ?T7 T7 ?A7 A7";
+        QTest::newRow("mode saved mid-file: 3 to 1 after the recitation")
+            << "mode 3; press 5; mode 1; end; log ?A5 new A5 ?A6 A6";
+        QTest::newRow("mode saved mid-file: 2 to 3 after the translation")
+            << "mode 2; press 5; end; mode 3; end; end; log ?T5 new T5 ?T6 T6 ?A7 A7 ?T7 T7";
+        QTest::newRow("mode saved mid-file: 1 to 3 adds the translation of the same ayah")
+            << "press 5; mode 3; end; log ?A5 new A5 ?T5 T5";
+        QTest::newRow("download failure mid-surah; the next click asks for the same ayah")
+            << "press 1; failnext; end; log ?A1 new A1 ?A2 stop release err; state off -1 1;"
+               "click; log ?A2 new A2; state on 1 1";
+        QTest::newRow("seven speed clicks come back to 1.0; a long press at 2.25 gives 1.0")
+            << "shows 1.0X; speed; shows 1.25X; speed; shows 1.5X; speed; shows 1.75X; speed; shows 2.0X;"
+               "speed; shows 2.25X; speed; shows 2.5X; speed; shows 1.0X;"
+               "speed; speed; speed; speed; speed; shows 2.25X; speedhold; shows 1.0X";
+        QTest::newRow("speed reaches the player in play")
+            << "press 1; speed; speed; speedhold; log ?A1 new A1 x1.25 x1.5 x1";
+        QTest::newRow("a player created after a release gets the speed shown")
+            << "speed; speed; press 12; end; log ?A12 new x1.5 A12 stop release; click; log ?A1 new x1.5 A1";
+        // Mended faults.
+        QTest::newRow("a slow download of the next ayah does not replace a later long press")
+            << "press 1; hold; end; press 6; answer A6; answer A2; log ?A1 new A1 ?A2 ?A6 A6; state on 5 5;"
+               "scrolls 0 5; end; answer A7; log ?A7 A7; state on 6 6";
+        QTest::newRow("a late failure of an abandoned request does not stop the new playback")
+            << "press 1; hold; end; press 6; answer A6; fail A2; log ?A1 new A1 ?A2 ?A6 A6; state on 5 5";
+        QTest::newRow("the end of a file whose request was overtaken asks for nothing")
+            << "press 1; hold; press 6; end; log ?A1 new A1 ?A6; answer A6; log A6; state on 5 5";
+        QTest::newRow("a ready file that arrives while playback is off stays silent")
+            << "hold; press 2; click; answer A2; log ?A2 ?A2; state off -1 1";
+        QTest::newRow("stop between two files: nothing starts, nothing more is asked for")
+            << "press 1; hold; end; click; answer A2; log ?A1 new A1 ?A2 ?A2; state off -1 1;"
+               "answer A2; log; state off -1 1";
+        QTest::newRow("stop during the open of a file still wins")
+            << "slowopen; press 1; click; opened; log ?A1 new A1 ?A1 pause; state off -1 0";
+        QTest::newRow("a newer answer overtakes a file that is still opening")
+            << "slowopen; press 1; press 3; opened; log ?A1 new A1 ?A3 A3; state on 2 2; scrolls 2";
+        QTest::newRow("a file that ends before its open completes is not played again")
+            << "slowopen; press 1; endsoon; opened; log ?A1 new A1 ?A2 A2; state on 1 1; scrolls 1";
+        QTest::newRow("a stored mode outside 1 to 4 counts as mode 1")
+            << "mode 7; press 1; end; end; log ?A1 new A1 ?A2 A2 ?A3 A3";
+        QTest::newRow("another surah starts at its first ayah; the same surah where it was")
+            << "press 4; end; leave; log ?A4 new A4 ?A5 A5 stop release; state off -1 4;"
+               "reader 2 12; click; log ?A5 new A5; leave; reader 3 9; click; log stop release ?A1 new A1; state on 0 0";
+        QTest::newRow("leaving a playing reader switches off at once and ignores late answers")
+            << "press 2; hold; end; leave; state off -1 2; answer A3; log ?A2 new A2 ?A3 stop release; scrolls 1";
+        QTest::newRow("leaving a playing reader: a late failure is ignored too")
+            << "press 2; hold; end; leave; fail A3; log ?A2 new A2 ?A3 stop release; state off -1 2";
+        QTest::newRow("a file the player cannot open ends playback")
+            << "broken A2; press 1; end; log ?A1 new A1 ?A2 A2 stop release FAIL; state off -1 1";
+        QTest::newRow("a file that fails while it plays ends playback")
+            << "press 1; crash; log ?A1 new A1 stop release FAIL; state off -1 0";
+        QTest::newRow("a lost end of file: an idle engine counts as the end")
+            << "press 1; lose; log ?A1 new A1 ?A2 A2; state on 1 1";
+        QTest::newRow("a file whose position stops advancing fails")
+            << "press 1; stall; log ?A1 new A1 stop release FAIL; state off -1 0";
+    }
+
+    void sequencing()
+    {
+        QFETCH(QString, script);
+        for (const QString &text : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!step(text.trimmed()))
+                QFAIL(qPrintable(QStringLiteral("at step: ") + text.trimmed()));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReaderPlayback)
+#include "test_reader_playback.moc"

@@ -1,0 +1,206 @@
+// The surah list's logic object and controller over the real database.
+#include "data/repository/quran_repository.h"
+#include "support/gated_repository.h"
+#include "support/test_support.h"
+#include "ui/soureh_list/bloc/soureh_list_bloc.h"
+#include "ui/soureh_list/bloc/soureh_names.h"
+#include "ui/soureh_list/soureh_list_controller.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QtTest>
+
+namespace {
+
+QList<qint64> idsOf(const std::vector<SourehPtr> &list)
+{
+    QList<qint64> ids;
+    for (const auto &s : list)
+        ids << s->id;
+    return ids;
+}
+
+QList<qint64> range(qint64 from, qint64 to)
+{
+    QList<qint64> ids;
+    for (qint64 i = from; i <= to; ++i)
+        ids << i;
+    return ids;
+}
+
+struct Recorder {
+    std::vector<SourehListState> states;
+    explicit Recorder(SourehListBloc &bloc)
+    {
+        bloc.subscribe([this](const SourehListState &s) { states.push_back(s); });
+    }
+    bool waitFor(std::size_t count)
+    {
+        return QTest::qWaitFor([&] { return states.size() >= count; }, 10000);
+    }
+};
+
+} // namespace
+
+class TestSourehList : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<testsupport::TempAppSupport> m_support;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        testsupport::registerAssets();
+        m_support = std::make_unique<testsupport::TempAppSupport>();
+    }
+
+    void namesTableIsFilledOnceAsWritten()
+    {
+        const QStringList &names = sourehNamesList();
+        QCOMPARE(names.size(), 114);
+        QCOMPARE(&sourehNamesList(), &names);
+        QCOMPARE(sourehNamesList().size(), 114);
+        QCOMPARE(names.at(2), QStringLiteral("آل عمران"));
+        QCOMPARE(names.at(4), QStringLiteral("الماِئده"));
+        QCOMPARE(names.at(4).at(4), QChar(0x0650));
+        QCOMPARE(names.at(37), QStringLiteral("ص"));
+        QCOMPARE(names.at(49), QStringLiteral("ق"));
+        for (const QString &name : names) {
+            QVERIFY2(!name.contains(QChar(0x064A)) && !name.contains(QChar(0x0643)), qPrintable(name));
+        }
+    }
+
+    void searchMatchesTheBuiltInNamesExactly_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<qint64>>("ids");
+        QTest::newRow("empty") << QString() << range(1, 114);
+        QTest::newRow("spaces only") << QStringLiteral("   ") << range(1, 114);
+        QTest::newRow("yaseen") << QStringLiteral("یس") << QList<qint64>{36};
+        QTest::newRow("saad") << QStringLiteral("ص") << QList<qint64>{28, 37, 38, 41, 61, 103, 110, 112};
+        QTest::newRow("nun-sin") << QStringLiteral("نس") << QList<qint64>{4, 10, 76};
+        QTest::newRow("arabic yeh") << QStringLiteral("يس") << QList<qint64>{};
+        QTest::newRow("keheh") << QStringLiteral("ک") << QList<qint64>{18, 29, 67, 81, 102, 108, 109};
+        QTest::newRow("arabic kaf") << QStringLiteral("ك") << QList<qint64>{};
+        QTest::newRow("trailing space kept") << QStringLiteral("آل ") << QList<qint64>{3};
+        QTest::newRow("baqara") << QStringLiteral("بقره") << QList<qint64>{2};
+        QTest::newRow("baqara and a space") << QStringLiteral("بقره ") << QList<qint64>{};
+        QTest::newRow("anfaal as listed") << QStringLiteral("انفعال") << QList<qint64>{8};
+        QTest::newRow("anfaal without ain") << QStringLiteral("انفال") << QList<qint64>{};
+        QTest::newRow("latin") << QStringLiteral("abc") << QList<qint64>{};
+        QTest::newRow("long paste") << QString(10000, QChar(0x0627)) << QList<qint64>{};
+    }
+    void searchMatchesTheBuiltInNamesExactly()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<qint64>, ids);
+        auto bloc = std::make_shared<SourehListBloc>(quranRepository());
+        Recorder recorder(*bloc);
+        bloc->add(SourehListSearch{text});
+        QVERIFY(recorder.waitFor(2));
+        QVERIFY(std::holds_alternative<SourehListLoading>(recorder.states.at(0)));
+        const auto *success = std::get_if<SourehListSuccess>(&recorder.states.at(1));
+        QVERIFY(success);
+        QCOMPARE(idsOf(success->sourehList), ids);
+    }
+
+    void alifLamFindsNinetyFiveInOrder()
+    {
+        const auto all = testsupport::await(quranRepository().getSourehList());
+        const auto found = idsOf(filterSourehList(all, QStringLiteral("ال")));
+        QCOMPARE(found.size(), 95);
+        QCOMPARE(found.mid(0, 4), (QList<qint64>{1, 2, 4, 5}));
+        QVERIFY(std::is_sorted(found.begin(), found.end()));
+    }
+
+    void failuresGiveTheirOwnMessages()
+    {
+        testsupport::GatedRepository repository(quranRepository());
+        auto bloc = std::make_shared<SourehListBloc>(repository);
+        Recorder recorder(*bloc);
+        repository.failNextCalls = 1;
+        bloc->add(SourehListStarted{});
+        QVERIFY(recorder.waitFor(2));
+        auto *error = std::get_if<SourehListError>(&recorder.states.back());
+        QVERIFY(error);
+        QCOMPARE(error->exception->message, QStringLiteral("خطا در بارگیری فهرست سوره ها"));
+
+        repository.failNextCalls = 1;
+        bloc->add(SourehListSearch{QStringLiteral("ال")});
+        QVERIFY(recorder.waitFor(4));
+        error = std::get_if<SourehListError>(&recorder.states.back());
+        QVERIFY(error);
+        QCOMPARE(error->exception->message, QStringLiteral("خطا در جستجوی سوره"));
+
+        // A list shorter than a position the search reaches fails the search, not the screen.
+        std::vector<SourehPtr> short_(3, std::make_shared<Soureh>());
+        QVERIFY_THROWS_EXCEPTION(DataError, filterSourehList(short_, QStringLiteral("ال")));
+    }
+
+    void anOlderSearchNeverReplacesANewerOne()
+    {
+        testsupport::GatedRepository repository(quranRepository());
+        repository.gated = true;
+        auto bloc = std::make_shared<SourehListBloc>(repository);
+        Recorder recorder(*bloc);
+        bloc->add(SourehListSearch{QStringLiteral("ص")});
+        bloc->add(SourehListSearch{QStringLiteral("یس")});
+        QCOMPARE(repository.held(), std::size_t(2));
+        repository.release(1); // the newer answers first
+        QVERIFY(recorder.waitFor(2));
+        repository.release(0);
+        QTest::qWait(50);
+        QCoreApplication::processEvents();
+        QCOMPARE(recorder.states.size(), std::size_t(2));
+        QCOMPARE(idsOf(std::get<SourehListSuccess>(recorder.states.back()).sourehList), QList<qint64>{36});
+    }
+
+    void controllerDebouncesAndKeepsTheLastText()
+    {
+        testsupport::GatedRepository repository(quranRepository());
+        SourehListController controller(repository);
+        QAbstractItemModelTester tester(controller.model());
+        controller.start();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        QCOMPARE(controller.model()->count(), 114);
+        const int loads = repository.sourehListCalls;
+
+        // Three letters within the debounce: one search, with the whole text, after the last.
+        controller.setSearchText(QStringLiteral("ا"));
+        QTest::qWait(100);
+        controller.setSearchText(QStringLiteral("ال"));
+        QTest::qWait(100);
+        controller.setSearchText(QStringLiteral("الن"));
+        QTest::qWait(SourehListController::debounceMs - 150);
+        QCOMPARE(repository.sourehListCalls, loads);
+        QTRY_COMPARE(repository.sourehListCalls, loads + 1);
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        const auto all = testsupport::await(quranRepository().getSourehList());
+        QCOMPARE(controller.model()->count(), int(filterSourehList(all, QStringLiteral("الن")).size()));
+        QCOMPARE(controller.model()->data(controller.model()->index(0), SourehListModel::NumberRole).toLongLong(), 4);
+    }
+
+    void enterOpensTheOnlyMatch()
+    {
+        SourehListController controller(quranRepository());
+        QSignalSpy opened(&controller, &SourehListController::openSoureh);
+        controller.start();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        controller.setSearchText(QStringLiteral("ص"));
+        controller.submit(); // eight matches: nothing opens
+        QTRY_COMPARE(controller.model()->count(), 8);
+        QCOMPARE(opened.count(), 0);
+        controller.setSearchText(QStringLiteral("یس"));
+        controller.submit();
+        QTRY_COMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).value<SourehRef>().id(), 36);
+        // Enter again on a list that already holds the one match opens it at once.
+        QTRY_VERIFY(!controller.debouncePending());
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        controller.submit();
+        QCOMPARE(opened.count(), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSourehList)
+#include "test_soureh_list.moc"

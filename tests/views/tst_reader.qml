@@ -1,0 +1,262 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Noravel
+import NoravelTest
+
+Item {
+    id: scene
+    width: 1100
+    height: 720
+
+    Component {
+        id: stackComponent
+        StackView {
+            anchors.fill: parent
+            focus: true
+            initialItem: Item { objectName: "opener" }
+        }
+    }
+    Component {
+        id: openerComponent
+        ReaderOpener {}
+    }
+
+    TestCase {
+        name: "SourehTextScreen"
+        when: windowShown
+
+        function openReader(surah, aye) {
+            const stack = createTemporaryObject(stackComponent, scene)
+            const opener = createTemporaryObject(openerComponent, scene, { view: stack })
+            const reader = opener.open(TestHooks.soureh(surah), aye || 0)
+            verify(reader)
+            tryVerify(() => !stack.busy)
+            stack.forceActiveFocus()
+            tryCompare(reader.controller, "status", ScreenStatus.Ready, 10000)
+            waitForRendering(reader)
+            return { stack: stack, reader: reader, list: findChild(reader, "ayeList") }
+        }
+        function topRow(list) {
+            return list.indexAt(list.width / 2, list.contentY + 1)
+        }
+        function indicator(reader, name) {
+            return findChild(reader, name).contentItem.text
+        }
+        function settle(list) {
+            tryVerify(() => !list.moving && !list.flicking, 3000)
+            wait(50)
+        }
+
+        function test_opensAtTheInitialAyahAndItsIndicators() {
+            const r = openReader(2, 255)
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            compare(topRow(r.list), 254)
+            fuzzyCompare(r.list.itemAtIndex(254).y, r.list.contentY, 1)
+            compare(indicator(r.reader, "pageIndicator"), "\u200Fصفحه\n٤٢")
+            compare(indicator(r.reader, "juzIndicator"), "\u200Fجزء\n٣")
+            compare(indicator(r.reader, "ayeIndicator"), "\u200Fآیه\n٢٥٥")
+            verify(r.list.count === 286)
+            // Lazily built: far rows have no item.
+            verify(r.list.itemAtIndex(10) === null, "rows out of view are not built")
+            compare(findChild(r.reader, "title").text, "\u200Fسورة " + TestHooks.soureh(2).name)
+        }
+
+        function test_openingAtZeroOrLessStartsAtTheTop_data() {
+            return [ { tag: "zero", aye: 0 }, { tag: "negative", aye: -4 }, { tag: "beyond", aye: 9999 } ]
+        }
+        function test_openingAtZeroOrLessStartsAtTheTop(data) {
+            const r = openReader(2, data.aye)
+            if (data.aye > 0) {
+                // As far as the list goes: the last row is in view.
+                tryVerify(() => {
+                    const last = r.list.itemAtIndex(285)
+                    return last && last.y + last.height <= r.list.contentY + r.list.height + 1
+                }, 3000, "the last row is in view")
+            } else {
+                compare(topRow(r.list), 0)
+                compare(r.reader.controller.currentVerse, 1)
+            }
+        }
+
+        function test_lastRowButtons_data() {
+            return [
+                { tag: "surah 1", surah: 1, previous: false, next: true },
+                { tag: "surah 2", surah: 2, previous: true, next: true },
+                { tag: "surah 114", surah: 114, previous: true, next: false }
+            ]
+        }
+        function test_lastRowButtons(data) {
+            const r = openReader(data.surah)
+            r.list.positionViewAtEnd()
+            const last = r.list.count - 1
+            tryVerify(() => r.list.itemAtIndex(last) !== null)
+            const row = r.list.itemAtIndex(last)
+            compare(findChild(row, "previousSourehButton").visible, data.previous)
+            compare(findChild(row, "nextSourehButton").visible, data.next)
+            compare(findChild(row, "taligheButton").visible, false)
+            if (last > 0) {
+                const other = r.list.itemAtIndex(last - 1)
+                verify(!findChild(other, "previousSourehButton").visible && !findChild(other, "nextSourehButton").visible)
+            }
+        }
+
+        function test_nextSurahReplacesTheReaderAndBackReturnsToTheOpener() {
+            const r = openReader(1)
+            r.list.positionViewAtEnd()
+            tryVerify(() => r.list.itemAtIndex(6) !== null)
+            mouseClick(findChild(r.list.itemAtIndex(6), "nextSourehButton"))
+            tryVerify(() => r.stack.currentItem !== r.reader && r.stack.currentItem.soureh.id === 2, 10000)
+            compare(r.stack.depth, 2)
+            const second = r.stack.currentItem
+            tryCompare(second.controller, "status", ScreenStatus.Ready, 10000)
+            tryVerify(() => !r.stack.busy)
+            mouseClick(findChild(second, "backButton"))
+            tryCompare(r.stack, "depth", 1)
+            compare(r.stack.currentItem.objectName, "opener")
+        }
+
+        function test_pageChoiceInsideScrollsOutsideReplaces() {
+            const r = openReader(2)
+            r.reader.controller.choosePage(42)
+            tryCompare(r.reader.controller, "currentVerse", 253, 3000)
+            settle(r.list)
+            compare(topRow(r.list), 252)
+            compare(r.stack.currentItem, r.reader)
+
+            r.reader.controller.choosePage(1)
+            tryVerify(() => r.stack.currentItem !== r.reader, 10000)
+            const replaced = r.stack.currentItem
+            compare(replaced.soureh.id, 1)
+            compare(replaced.initialAyeNumber, 1)
+            compare(r.stack.depth, 2)
+        }
+
+        function test_juzInsideTheSurahStillReplaces() {
+            const r = openReader(1)
+            r.reader.controller.chooseJuz(1)
+            tryVerify(() => r.stack.currentItem !== r.reader, 10000)
+            compare(r.stack.currentItem.soureh.id, 1)
+            compare(r.stack.currentItem.initialAyeNumber, 1)
+        }
+
+        function test_ayahDialogJumps() {
+            const r = openReader(2)
+            const dialog = r.reader.showAyeDialog()
+            tryVerify(() => dialog.opened)
+            compare(dialog.shownValue, 1)
+            keyClick(Qt.Key_2); keyClick(Qt.Key_5); keyClick(Qt.Key_5)
+            compare(dialog.shownValue, 255)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !dialog.visible)
+            tryCompare(r.reader.controller, "currentVerse", 255, 3000)
+        }
+
+        function test_textSizeStepsStopAtTheBoundsAndLongPressResets() {
+            const r = openReader(108)
+            const increase = findChild(r.reader, "increaseTextSize")
+            const decrease = findChild(r.reader, "decreaseTextSize")
+            TestHooks.saveFontSize(48)
+            compare(r.reader.controller.fontSize, 48)
+            mouseClick(increase)
+            compare(r.reader.controller.fontSize, 49)
+            mouseClick(increase)
+            compare(r.reader.controller.fontSize, 49)
+            compare(SettingChangeNotifier.fontSize, 49, "each click is saved")
+            TestHooks.saveFontSize(8)
+            mouseClick(decrease)
+            compare(r.reader.controller.fontSize, 7)
+            mouseClick(decrease)
+            compare(r.reader.controller.fontSize, 7)
+            mousePress(increase)
+            wait(Qt.styleHints.mousePressAndHoldInterval + 300)
+            mouseRelease(increase)
+            compare(r.reader.controller.fontSize, 20)
+            // The keyboard steps by the same rules.
+            keyClick(Qt.Key_Equal, Qt.ControlModifier)
+            compare(r.reader.controller.fontSize, 21)
+            keyClick(Qt.Key_Minus, Qt.ControlModifier)
+            compare(r.reader.controller.fontSize, 20)
+            const row = r.list.itemAtIndex(0)
+            compare(findChild(row, "arabicText").font.pixelSize, 20)
+        }
+
+        function test_downloadAllGuard() {
+            TestHooks.holdAudioDownloads()
+            const r = openReader(1)
+            TestHooks.forgetSnackBars()
+            const tool = findChild(r.reader, "downloadAllTool")
+            mouseClick(tool)
+            const dialog = findChild(r.reader, "downloadLanguageDialog")
+            verify(dialog)
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog, "arabicButton"))
+            verify(r.reader.controller.downloadAllRunning)
+            tryVerify(() => !findChild(r.reader, "downloadLanguageDialog"))
+            mouseClick(tool)
+            verify(!findChild(r.reader, "downloadLanguageDialog"), "no second dialog")
+            tryVerify(() => TestHooks.snackBarsSeen().indexOf("لطفا تا اتمام دانلود صبر کنید") >= 0, 10000)
+        }
+
+        function test_optionsCopyEachFormat_data() {
+            return [
+                { tag: "ayah", button: "copyAyah", mark: "(٢٥٥)", translation: false, both: false },
+                { tag: "translation", button: "copyTranslation", mark: "(٢٥٥)", translation: true, both: false },
+                { tag: "both", button: "copyBoth", mark: "(٢٥٥)", translation: false, both: true }
+            ]
+        }
+        function test_optionsCopyEachFormat(data) {
+            const r = openReader(2, 255)
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            const row = r.list.itemAtIndex(254)
+            const arabic = r.reader.controller.model.data(r.reader.controller.model.index(254, 0), 257)
+            const tr = findChild(row, "translationText").text.substring(1)
+            TestHooks.setClipboardText("")
+            mouseClick(row, row.width / 2, 20, Qt.RightButton)
+            const dialog = findChild(r.reader, "quranOptionsDialog")
+            tryVerify(() => dialog && dialog.opened)
+            mouseClick(findChild(dialog, data.button))
+            const expected = data.both ? arabic + "(٢٥٥)\n" + tr + "(٢٥٥)"
+                           : (data.translation ? tr : arabic) + data.mark
+            tryVerify(() => TestHooks.clipboardText() === expected)
+        }
+
+        function test_bookmarkAndUnbookmarkFromTheOptions() {
+            TestHooks.clearBookmarks()
+            const r = openReader(2, 255)
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            const row = r.list.itemAtIndex(254)
+            for (const expectBookmarked of [false, true]) {
+                mouseClick(row, row.width / 2, 20, Qt.RightButton)
+                const dialog = findChild(r.reader, "quranOptionsDialog")
+                tryVerify(() => dialog && dialog.opened)
+                const choice = findChild(dialog, "bookmarkChoice")
+                compare(choice.title, expectBookmarked ? "\u200Fحذف از نشان شده ها" : "\u200Fاین آیه را نشان کن")
+                mouseClick(choice)
+                tryVerify(() => TestHooks.isBookmarked(2, 255) === !expectBookmarked)
+                tryVerify(() => !findChild(r.reader, "quranOptionsDialog"))
+            }
+        }
+
+        function test_leavingAddsTheCurrentAyahToTheRecents() {
+            const before = TestHooks.recentCount()
+            const r = openReader(2, 255)
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            keyClick(Qt.Key_Escape)
+            tryCompare(r.stack, "depth", 1)
+            tryVerify(() => TestHooks.recentCount() === before + 1)
+            compare(TestHooks.newestRecent(), "2:255")
+        }
+
+        function test_darkModeKeepsTheTitleBarLight() {
+            TestHooks.setDarkMode(true)
+            const r = openReader(1)
+            compare(findChild(r.reader, "pageBackground").color, Theme.darkPage)
+            compare(findChild(r.reader, "titleBar").color, Theme.page)
+            compare(findChild(r.list.itemAtIndex(0), "ayeBackground").color, Theme.darkPage)
+            compare(findChild(r.list.itemAtIndex(0), "arabicText").color, "#ffffff")
+            TestHooks.setDarkMode(false)
+            compare(findChild(r.reader, "pageBackground").color, Theme.page)
+        }
+    }
+}
