@@ -55,7 +55,8 @@ for backend in default software; do
 done
 ALL
 chmod +x "$work/all.sh"
-xvfb-run -a -s "-screen 0 1400x900x24" "$work/all.sh"
+# -noreset: between two programs the server would reset and refuse the next one meanwhile.
+xvfb-run -a -s "-screen 0 1400x900x24 -noreset" "$work/all.sh"
 
 # RSS in KiB by kind of mapping; the kinds are named after what fills them.
 account() {  # account <smaps> <program path>

@@ -230,7 +230,9 @@ void mountAssetBundle()
         throw StartupError(plainFailure(
             what, "fonts not found in the asset bundle " + bundle + ": " + missingFonts.join(", "),
             bundle,
-            QStringLiteral("قلم‌های %1 در آن نیست.").arg(missingFonts.join(QStringLiteral("، ")))
+            (missingFonts.size() == 1 ? QStringLiteral("قلم %1 در آن نیست.")
+                                      : QStringLiteral("قلم‌های %1 در آن نیست."))
+                .arg(missingFonts.join(QStringLiteral("، ")))
                 + reinstall));
 }
 

@@ -6,15 +6,19 @@
 #    none of them needs a display or writes a file;
 #  - the installed program starts (build tree hidden where the system allows it), reaches
 #    the home screen in a support folder of its own and closes with 0;
-#  - its asset bundle missing or cut short, or a libmpv that is not one: the error window,
-#    a console line naming the file, no home screen, exit 1.
+#  - its asset bundle missing, cut short, or without the database or a font, or a libmpv
+#    that is not one: the error window, a console line naming the file, no home screen,
+#    exit 1.
 # Everything it writes is under one temporary folder; HOME and the XDG folders point there.
 # Usage: installed_e2e.sh <build dir> <x11_close_window> <folder of a fake libmpv> <app id>
+#                         <rcc> <the asset bundle's .qrc>
 set -uo pipefail
 build="$1"
 closer="$2"
 fakempv="$3"
 appid="$4"
+rcc="$5"
+qrc="$6"
 work="$(mktemp -d)"
 pids=()
 xvfb=""
@@ -149,7 +153,7 @@ check "installed run: nothing said on failure" bash -c "! grep -q 'start-up fail
 check "installed run: lock files removed" bash -c "! compgen -G '$support/*.lock' >/dev/null"
 
 # --- Start-up errors -----------------------------------------------------------------------
-failing_run() {  # failing_run <name> <text the console line names> [env assignments...]
+failing_run() {  # failing_run <name> <texts the console line names, '|' between> [env assignments...]
   local name="$1" names="$2"; shift 2
   start "$work/$name.err" "$@"
   if ! wait_until has_window "$error_window"; then
@@ -159,8 +163,12 @@ failing_run() {  # failing_run <name> <text the console line names> [env assignm
   fi
   check "$name: the error window appears" true
   check "$name: no main window" bash -c "! xwininfo -root -tree 2>/dev/null | grep -qF '$main_window'"
-  check "$name: one console line naming $names" \
-    bash -c "[ \"\$(grep -c '^noravel: start-up failed: ' '$errfile')\" = 1 ] && grep -qF -- '$names' '$errfile'"
+  check "$name: one console line" bash -c "[ \"\$(grep -c '^noravel: start-up failed: ' '$errfile')\" = 1 ]"
+  local text
+  IFS='|' read -ra texts <<<"$names"
+  for text in "${texts[@]}"; do
+    check "$name: the console line names $text" grep -qF -- "$text" "$errfile"
+  done
   "$closer" "Noravel — خطا" >/dev/null
   finish "$pid"
   check "$name: exit code 1 (was $code)" [ "$code" = 1 ]
@@ -170,6 +178,16 @@ mv "$bundle" "$work/bundle.rcc"
 failing_run "bundle missing" "$bundle"
 head -c 400000 "$work/bundle.rcc" >"$bundle"
 failing_run "bundle cut short" "$bundle"
+# A bundle that lost one file: made from the build's own list of files without it.
+bundle_without() {  # bundle_without <path in the bundle>
+  grep -vF "alias=\"$1\"" "$qrc" >"$work/partial.qrc"
+  "$rcc" --binary --no-compress -o "$bundle" "$work/partial.qrc"
+}
+bundle_without assets/database/quran.db
+failing_run "database missing from the bundle" "$bundle|assets/database/quran.db"
+# The derived font of QuranTaha, the one a system font could never stand in for.
+bundle_without assets/fonts/NoravelAmiriQuran-Regular.ttf
+failing_run "a font missing from the bundle" "$bundle|QuranTaha"
 mv "$work/bundle.rcc" "$bundle"
 # (A copy: the build tree, where it was built, may be hidden from the program.)
 cp -a "$fakempv" "$work/fake_mpv"
