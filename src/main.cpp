@@ -13,8 +13,15 @@
 //                          setSize(w, h), setMinimumSize(w, h), setResizable(b),
 //                          setMaximizable(b), setClosable(b), setMinimizable(b), center(),
 //                          setFullScreen(b). Screens wait for ready before asking.
-// The asset bundle bin/noravel_assets.rcc (beside the executable) is mounted at ":/".
+//   StartupGate            singleton: open; the splash hands over to the home screen only
+//                          while it is open (closed until the audio engine's check passed).
+// The asset bundle noravel_assets.rcc is mounted at ":/": beside the executable (the build
+// tree, Windows) or in <prefix>/share/noravel (installed).
+//
+// The program has no command line beyond --help and --version, which are answered before
+// anything of the GUI exists; anything else prints the usage and exits with 2.
 
+#include "common/startup_failure.h"
 #include "data/bookmark_manager.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/setting_repository.h"
@@ -23,26 +30,34 @@
 #include "platform/audio_engine.h"
 #include "platform/http_client_factory.h"
 #include "platform/window_frame.h"
+#include "ui/app/startup_error_window.h"
+#include "ui/app/startup_gate.h"
 #include "utils/app_fonts.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QFutureWatcher>
 #include <QGuiApplication>
 #include <QLocale>
 #include <QQmlApplicationEngine>
-#include <QQmlComponent>
 #include <QQmlExtensionPlugin>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QResource>
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -106,9 +121,14 @@ private:
     std::unique_ptr<QSocketNotifier> m_notifier;
 };
 
+// A step that failed, with what the error window says about it.
 class StartupError : public std::runtime_error {
 public:
-    using std::runtime_error::runtime_error;
+    explicit StartupError(StartupFailure failure)
+        : std::runtime_error(failure.detail.toStdString()), failure(std::move(failure))
+    {
+    }
+    StartupFailure failure;
 };
 
 // A platform service whose set-up throws is skipped with one console line; start-up goes on.
@@ -130,66 +150,90 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1Char(' ')).simplified();
 }
 
-// The small window that says start-up failed; the program ends when it is closed.
-const char errorWindowQml[] = R"(
-import QtQuick
-import QtQuick.Window
-
-Window {
-    title: "Noravel — خطا"
-    width: 420
-    height: 180
-    minimumWidth: width; maximumWidth: width
-    minimumHeight: height; maximumHeight: height
-    visible: true
-    color: "#F2ECE0"
-
-    Column {
-        anchors.centerIn: parent
-        width: parent.width - 48
-        spacing: 20
-
-        Text {
-            width: parent.width
-            horizontalAlignment: Text.AlignRight
-            wrapMode: Text.WordWrap
-            color: "#4C4E30"
-            font.pixelSize: 15
-            text: "برنامه نتوانست آغاز شود. اگر نسخهٔ دیگری از برنامه باز است، آن را ببندید و دوباره امتحان کنید."
-        }
-
-        Rectangle {
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 110; height: 36; radius: 8
-            color: closeArea.pressed ? "#868856" : "#50582C"
-            Text {
-                anchors.centerIn: parent
-                color: "white"
-                font.pixelSize: 15
-                text: "بستن"
-            }
-            MouseArea { id: closeArea; anchors.fill: parent; onClicked: Qt.quit() }
-        }
-    }
-}
-)";
-
-int failStartup(TerminationWatch &watch, const QString &reason)
+int failStartup(TerminationWatch &watch, const StartupFailure &failure)
 {
-    std::fprintf(stderr, "noravel: start-up failed: %s\n", qPrintable(oneLine(reason)));
+    std::fprintf(stderr, "noravel: start-up failed: %s\n", qPrintable(oneLine(failure.detail)));
     std::fflush(stderr);
     if (watch.requested)
         return 1;
     QQmlEngine engine;
-    QQmlComponent component(&engine);
-    component.setData(QByteArray(errorWindowQml), QUrl());
-    std::unique_ptr<QObject> window(component.create());
+    std::unique_ptr<QObject> window = createStartupErrorWindow(engine, failure);
     if (!window)
         return 1;
     QObject::connect(&engine, &QQmlEngine::quit, qApp, [] { QCoreApplication::exit(1); });
     watch.exitCode = 1;
     watch.run();
     return 1;
+}
+
+StartupFailure plainFailure(const QString &what, const QString &detail, const QString &path = {},
+                            const QString &reason = {})
+{
+    return StartupFailure{what, path, reason, false, detail};
+}
+
+// --help and --version; anything else is refused. Returns the exit code, or -1 to start.
+int answerCommandLine(int argc, char *argv[])
+{
+    if (argc <= 1)
+        return -1;
+    const char usage[] = "Usage: noravel [--help | --version]\n"
+                         "A reader of the Quran with a Persian translation. It takes no arguments.\n"
+                         "\n"
+                         "  -h, --help     print this help and exit\n"
+                         "      --version  print the version and exit\n";
+    const char *arg = argv[1];
+    if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
+        std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::strcmp(arg, "--version") == 0) {
+        std::printf("Noravel %s\n", NORAVEL_VERSION);
+        return 0;
+    }
+    std::fprintf(stderr, "noravel: unknown argument '%s'\n%s", arg, usage);
+    return 2;
+}
+
+// The asset bundle beside the executable (build tree, Windows) or where the install rules
+// put it relative to the executable. Mounts it and checks that the files start-up and the
+// first screens need are in it; throws StartupError naming the file otherwise.
+void mountAssetBundle()
+{
+    const QString name = QStringLiteral("noravel_assets.rcc");
+    const QDir exeDir(QCoreApplication::applicationDirPath());
+    const QString beside = exeDir.filePath(name);
+    const QString installed =
+        QDir::cleanPath(exeDir.filePath(QStringLiteral(NORAVEL_INSTALLED_DATA_DIR "/") + name));
+    const QString bundle = QFileInfo::exists(beside) ? beside : installed;
+    const QString reinstall = QStringLiteral(" برنامه را دوباره نصب کنید.");
+    const QString what = QStringLiteral("پروندهٔ داده‌های برنامه خوانده نشد.");
+    if (!QFileInfo::exists(bundle))
+        throw StartupError(plainFailure(
+            what, "the asset bundle is missing: " + installed + " (nor is it at " + beside + ")",
+            bundle, startupfailure::reasonFor(ENOENT) + reinstall));
+    if (!QResource::registerResource(bundle))
+        throw StartupError(plainFailure(what, "the asset bundle is damaged or unreadable: " + bundle,
+                                        bundle,
+                                        QStringLiteral("این پرونده خراب یا ناقص است.") + reinstall));
+    // A copy of the database goes to the user's folder on the first run and is kept.
+    const QString database = QStringLiteral(":/assets/database/quran.db");
+    QFile db(database);
+    if (!db.open(QIODevice::ReadOnly) || !db.read(16).startsWith("SQLite format 3"))
+        throw StartupError(plainFailure(
+            what, "the asset bundle " + bundle + " lacks a usable assets/database/quran.db", bundle,
+            QStringLiteral("پروندهٔ پایگاه دادهٔ قرآن (assets/database/quran.db) در آن نیست یا خراب است.")
+                + reinstall));
+    // The views name fonts by the product's families; they resolve to the bundled files.
+    const QStringList missingFonts = appfonts::registerAppFonts();
+    if (!missingFonts.isEmpty())
+        throw StartupError(plainFailure(
+            what, "fonts not found in the asset bundle " + bundle + ": " + missingFonts.join(", "),
+            bundle,
+            (missingFonts.size() == 1 ? QStringLiteral("قلم %1 در آن نیست.")
+                                      : QStringLiteral("قلم‌های %1 در آن نیست."))
+                .arg(missingFonts.join(QStringLiteral("، ")))
+                + reinstall));
 }
 
 // Runs a start-up step to its end in a nested event loop. (QCoro::waitFor never returns when
@@ -241,13 +285,21 @@ void closeStores(const OpenedStores &opened)
 
 int main(int argc, char *argv[])
 {
+    // Answered on the terminal before any GUI object exists: no window, no file.
+    if (const int code = answerCommandLine(argc, argv); code >= 0)
+        return code;
+
     allocator::tune();
+    // 2, first part. The audio engine's check gets its helper process while this one still
+    // has a single thread; it runs once the splash is on screen (below).
+    audioengine::prepare();
     // 1. The GUI toolkit, the asset bundle and the platform services.
     QGuiApplication app(argc, argv);
+    QGuiApplication::setDesktopFileName(QStringLiteral(NORAVEL_APP_ID));
     registerService("app_support", [] {
         appsupport::initIdentity();
         if (appsupport::directory().isEmpty())
-            throw StartupError("the application-support folder cannot be determined");
+            throw std::runtime_error("the application-support folder cannot be determined");
     });
     QQuickStyle::setStyle(QStringLiteral("Basic"));
     // The application declares only this locale: controls in a row go left to right, while
@@ -260,30 +312,48 @@ int main(int argc, char *argv[])
 
     OpenedStores stores;
     try {
-        const QString bundle =
-            QDir(QCoreApplication::applicationDirPath()).filePath("noravel_assets.rcc");
-        if (!QResource::registerResource(bundle))
-            throw StartupError("cannot load the asset bundle " + bundle.toStdString());
-        // The views name fonts by the product's families; they resolve to the bundled files.
-        const QStringList missingFonts = appfonts::registerAppFonts();
-        if (!missingFonts.isEmpty())
-            std::fprintf(stderr, "noravel: fonts not found in the asset bundle: %s\n",
-                         qPrintable(missingFonts.join(QStringLiteral(", "))));
+        mountAssetBundle();
 
-        // 2. The audio engine.
-        audioengine::initialize();
+        // 2. The audio engine: this process is made ready for it; the check waits for the
+        // splash's first frame (below).
+        audioengine::useCNumericLocale();
         // 3. Every HTTP client comes from here on from this factory.
         httpclient::install(std::make_unique<MyHttpOverrides>());
         // 4. The window frame layer.
         runStep(WindowFrame::instance().ensureInitialized());
-        // 5, 6. The saved-ayah stores; the second relies on the first.
-        runStep(BookmarkManager::init());
+        // 5, 6. The saved-ayah stores, in the application-support folder; the second relies
+        // on the first.
+        try {
+            appsupport::ensureDirectory();
+        } catch (const std::exception &e) {
+            StartupFailure failure = startupfailure::fromException(
+                QStringLiteral("پوشهٔ داده‌های برنامه ساخته نشد."), e, appsupport::directory());
+            if (appsupport::directory().isEmpty())
+                failure.reason = QStringLiteral("جای آن در این رایانه معلوم نیست.");
+            throw StartupError(failure);
+        }
+        const auto openStore = [](QCoro::Task<> init, const QString &what, const char *file) {
+            try {
+                runStep(std::move(init));
+            } catch (const std::exception &e) {
+                throw StartupError(startupfailure::fromException(
+                    what, e, appsupport::filePath(QString::fromLatin1(file))));
+            }
+        };
+        openStore(BookmarkManager::init(), QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
+                  "bookmarked_aye.vesk");
         stores.bookmarks = true;
-        runStep(RecentAyeManager::init());
+        openStore(RecentAyeManager::init(), QStringLiteral("پروندهٔ آیه‌های اخیر باز نشد."),
+                  "recent_aye.vesk");
         stores.recents = true;
+    } catch (const StartupError &e) {
+        closeStores(stores);
+        return failStartup(watch, e.failure);
     } catch (const std::exception &e) {
         closeStores(stores);
-        return failStartup(watch, QString::fromUtf8(e.what()));
+        return failStartup(watch, plainFailure(QStringLiteral("پنجرهٔ برنامه آماده نشد."),
+                                               QString::fromUtf8(e.what()), {},
+                                               QString::fromUtf8(e.what())));
     }
 
     // A session that ended during start-up: nothing is shown.
@@ -295,7 +365,8 @@ int main(int argc, char *argv[])
     // 7. Settings load in the background of the first frames; the splash does not need them.
     settingRepository().loadSetting();
 
-    // 8. The application root.
+    // 8. The application root. The splash holds the home screen back until the engine passed.
+    StartupGate::instance().setOpen(false);
     auto engine = std::make_unique<QQmlApplicationEngine>();
     engine->addImportPath(QStringLiteral("qrc:/"));
     engine->load(rootUrl);
@@ -305,10 +376,35 @@ int main(int argc, char *argv[])
     if (!root) {
         engine.reset();
         closeStores(stores);
-        return failStartup(watch, QStringLiteral("the application root could not be created"));
+        return failStartup(watch, plainFailure(QStringLiteral("صفحهٔ برنامه ساخته نشد."),
+                                               QStringLiteral("the application root could not be created")));
     }
     WindowFrame::instance().attach(root);
     root->setVisible(true);
+
+    // 2, continued. Loading libmpv takes long and would compete with the first frame, so the
+    // engine is tried (in the helper process) once the splash is on screen, or after a second
+    // should no frame come. A failure ends the main loop and shows the error window; success
+    // lets the splash hand over to the home screen.
+    std::optional<audioengine::CheckResult> engineFailure;
+    QFutureWatcher<audioengine::CheckResult> engineWatch;
+    QObject::connect(&engineWatch, &QFutureWatcher<audioengine::CheckResult>::finished, [&] {
+        if (engineWatch.result().works()) {
+            StartupGate::instance().setOpen(true);
+        } else {
+            engineFailure = engineWatch.result();
+            QCoreApplication::exit(1);
+        }
+    });
+    bool engineCheckStarted = false;
+    const auto startEngineCheck = [&] {
+        if (std::exchange(engineCheckStarted, true))
+            return;
+        engineWatch.setFuture(audioengine::start());
+    };
+    QObject::connect(root, &QQuickWindow::frameSwapped, &engineWatch, startEngineCheck,
+                     Qt::QueuedConnection);
+    QTimer::singleShot(1000, &engineWatch, startEngineCheck);
 
     const int code = watch.run();
 
@@ -316,5 +412,7 @@ int main(int argc, char *argv[])
     WindowFrame::instance().attach(nullptr);
     engine.reset();
     closeStores(stores);
+    if (engineFailure)
+        return failStartup(watch, startupfailure::fromAudioEngine(*engineFailure));
     return code;
 }

@@ -55,7 +55,9 @@ ApplicationWindow {
         }
     }
     Component { id: second; Label { text: "Home"; font.pixelSize: 22 } }
-    Timer { id: end; interval: 1000; onTriggered: { probe.mark("home_settled"); Qt.quit() } }
+    Timer { id: end; interval: 1000; onTriggered: { probe.mark("home_settled"); quit.start() } }
+    // Like the program's probe: a second at rest for bench/memory_account.sh.
+    Timer { id: quit; interval: 1000; onTriggered: Qt.quit() }
 }
 )";
 

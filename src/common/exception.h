@@ -19,11 +19,27 @@ inline AppExceptionPtr makeAppException(const QString &message)
     return std::make_shared<const AppException>(AppException{message});
 }
 
+// The file or folder a failure concerns and the system's error number for it (errno; on
+// Windows the system error code), so that start-up's error window can name both.
+struct FileFault {
+    QString path;
+    int code = 0;
+};
+
 // Failures of the data layer. The text says what is wrong, for the console and for tests;
-// it is never shown to the reader.
+// it is never shown to the reader (start-up's error window shows the fault, if any).
 class DataError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
+    DataError(const std::string &what, FileFault fault)
+        : std::runtime_error(what), m_fault(std::make_shared<const FileFault>(std::move(fault)))
+    {
+    }
+    // Null when the failure concerns no particular file.
+    const FileFault *fault() const { return m_fault.get(); }
+
+private:
+    std::shared_ptr<const FileFault> m_fault; // shared: exceptions are copied
 };
 
 // The database could not be made available (asset, file, or SQLite open).

@@ -4,7 +4,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
+
+#include <cerrno>
+#include <filesystem>
+#include <system_error>
 
 namespace appsupport {
 namespace {
@@ -33,8 +38,14 @@ QString ensureDirectory()
     const QString dir = directory();
     if (dir.isEmpty())
         throw DataError("the application-support folder cannot be determined");
-    if (!QDir().mkpath(dir))
-        throw DataError("cannot create the application-support folder " + dir.toStdString());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(dir.toStdU16String()), error);
+    if (error || !QFileInfo(dir).isDir()) {
+        const int code = error ? error.value() : ENOTDIR;
+        throw DataError("cannot create the application-support folder " + dir.toStdString() + ": "
+                            + (error ? error.message() : std::string("not a folder")),
+                        FileFault{dir, code});
+    }
     return dir;
 }
 

@@ -1,10 +1,10 @@
 #include "platform/audio_player.h"
 
+#include "platform/mpv_library.h"
+
 #include <QCoroFuture>
 #include <QFileInfo>
 #include <QMetaObject>
-
-#include <mpv/client.h>
 
 #include <clocale>
 #include <cmath>
@@ -33,6 +33,13 @@ QString mpvError(int code)
 // Audio only, no user configuration, no scripts, no network helpers.
 mpv_handle *createEngine(QString *error)
 {
+    // Waits for start-up's loading if it is still under way.
+    try {
+        mpvlib::load();
+    } catch (const mpvlib::LibraryError &e) {
+        *error = QString::fromUtf8(e.what());
+        return nullptr;
+    }
     useCNumericLocale();
     mpv_handle *h = mpv_create();
     if (!h) {

@@ -34,7 +34,8 @@ constexpr Native kNone = nullptr;
 {
     const DWORD err = GetLastError();
     throw BoxError(std::string(what) + " " + path.toStdString() + ": system error "
-                   + std::to_string(err));
+                       + std::to_string(err),
+                   FileFault{path, int(err)});
 }
 
 std::wstring wide(const QString &path)
@@ -63,7 +64,8 @@ constexpr Native kNone = -1;
 [[noreturn]] void fail(const char *what, const QString &path)
 {
     const int err = errno;
-    throw BoxError(std::string(what) + " " + path.toStdString() + ": " + std::strerror(err));
+    throw BoxError(std::string(what) + " " + path.toStdString() + ": " + std::strerror(err),
+                   FileFault{path, err});
 }
 
 void closeNative(Native &fd)
@@ -207,7 +209,8 @@ BoxLock BoxLock::acquire(const QString &path)
         CloseHandle(h);
         if (err == ERROR_LOCK_VIOLATION || err == ERROR_IO_PENDING)
             throw BoxLockedError("the box is already open in another process (lock file "
-                                 + path.toStdString() + ")");
+                                     + path.toStdString() + ")",
+                                 FileFault{path, int(err)});
         SetLastError(err);
         fail("cannot lock", path);
     }
@@ -375,7 +378,8 @@ BoxLock BoxLock::acquire(const QString &path)
             ::close(fd);
             if (err == EWOULDBLOCK)
                 throw BoxLockedError("the box is already open in another process (lock file "
-                                     + path.toStdString() + ")");
+                                         + path.toStdString() + ")",
+                                     FileFault{path, err});
             errno = err;
             fail("cannot lock", path);
         }

@@ -3,6 +3,7 @@
 #include <QDirIterator>
 #include <QFont>
 #include <QFontDatabase>
+#include <QResource>
 #include <QSet>
 
 namespace appfonts {
@@ -30,7 +31,12 @@ QStringList registerAppFonts()
     QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
-        const int id = QFontDatabase::addApplicationFont(it.next());
+        // Read in place from the mapped bundle; loading by name would copy each file to the heap.
+        const QResource file(it.next());
+        const int id = file.isValid() && file.compressionAlgorithm() == QResource::NoCompression
+                           ? QFontDatabase::addApplicationFontFromData(QByteArray::fromRawData(
+                               reinterpret_cast<const char *>(file.data()), int(file.size())))
+                           : QFontDatabase::addApplicationFont(file.fileName());
         if (id >= 0) {
             const QStringList families = QFontDatabase::applicationFontFamilies(id);
             for (const QString &f : families)

@@ -23,7 +23,8 @@ struct FontAlias {
 const FontAlias *aliases(int *count);
 
 // Loads every font file under ":/assets/fonts" and installs the substitutions. Returns the
-// product names whose upstream family could not be loaded (empty when all is well).
+// product names whose upstream family could not be loaded (empty when all is well). Fonts in
+// a bundle mapped from a file are read in place, so that bundle must stay registered.
 QStringList registerAppFonts();
 
 } // namespace appfonts

@@ -24,47 +24,11 @@ export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$
 unset QT_QPA_PLATFORM
 support="$XDG_DATA_HOME/Noravel/Noravel"
 
-for attempt in $(seq 20); do
-  n=$((300 + RANDOM % 600))
-  Xvfb ":$n" -screen 0 1400x900x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-  xvfb=$!
-  for i in $(seq 100); do
-    kill -0 "$xvfb" 2>/dev/null || break
-    xwininfo -display ":$n" -root >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  if kill -0 "$xvfb" 2>/dev/null && xwininfo -display ":$n" -root >/dev/null 2>&1; then
-    export DISPLAY=":$n"
-    break
-  fi
-  wait "$xvfb" 2>/dev/null
-  xvfb=""
-done
-[ -n "$xvfb" ] || { echo "FAIL - no virtual X server could be started"; exit 1; }
+source "$(dirname "$0")/e2e_lib.sh"
+start_xvfb 1400x900
 
-failures=0
-check() {
-  local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
-}
-wait_until() {  # up to a minute
-  local i
-  for i in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  return 1
-}
-is_home() { xwininfo -root -tree 2>/dev/null | grep -qF '"Noravel": ("noravel" "Noravel")  1280x720'; }
-shot() {
-  [ -n "${NORAVEL_E2E_SHOTS:-}" ] || return 0
-  mkdir -p "$NORAVEL_E2E_SHOTS"
-  import -display "$DISPLAY" -window root "$NORAVEL_E2E_SHOTS/finding-$1.png" 2>/dev/null || true
-}
-window() { xdotool search --name '^Noravel$' | head -1; }
-keys() {  # keys <key>... to the program's window
-  xdotool windowfocus --sync "$(window)" 2>/dev/null || true
-  xdotool key --delay 120 "$@"
-}
 click() {  # click <x> <y> in the window's coordinates
-  xdotool mousemove --window "$(window)" "$1" "$2" click 1
+  xdotool mousemove --window "$(window_id)" "$1" "$2" click 1
 }
 # The tool panel's entries on the 1280 x 720 home screen.
 menu_recents() { click 1130 359; }
@@ -82,10 +46,10 @@ setxkbmap ir && xdotool type --delay 150 "کتاب"
 setxkbmap us
 keys Return
 sleep 2.5
-shot 1-results
+shot finding-1-results
 keys Down Return
 sleep 2
-shot 2-reader
+shot finding-2-reader
 # The options of the current ayah: the last of its four choices bookmarks it.
 keys Menu
 sleep 0.8
@@ -93,7 +57,7 @@ keys Tab Tab Tab Return
 sleep 1
 keys Escape
 sleep 1.5
-shot 3-back-to-results
+shot finding-3-back-to-results
 check "still running" kill -0 "$pid"
 kill -TERM "$pid"
 wait "$pid"; code=$?
@@ -111,9 +75,9 @@ check "second run: home screen reached" wait_until is_home
 sleep 1.5
 menu_bookmarks
 sleep 1.5
-shot 4-bookmarks
+shot finding-4-bookmarks
 # Across most of the row, slowly enough to be a drag.
-win="$(window)"
+win="$(window_id)"
 xdotool mousemove --window "$win" 800 200 mousedown 1
 for x in 760 700 620 540 460 380 300 220 160; do
   xdotool mousemove --window "$win" "$x" 200
@@ -121,10 +85,10 @@ for x in 760 700 620 540 460 380 300 220 160; do
 done
 xdotool mouseup 1
 sleep 1.5
-shot 5-removed
+shot finding-5-removed
 menu_recents
 sleep 1.5
-shot 6-recents
+shot finding-6-recents
 kill -TERM "$pid"
 wait "$pid"; code=$?
 pid=""

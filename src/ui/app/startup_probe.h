@@ -4,9 +4,10 @@
 #include <QQmlEngine>
 
 // Frame marks for the start-up benchmark. Compiled to nothing unless the build sets
-// NORAVEL_BENCH_HOOKS; then each mark prints one line
+// NORAVEL_BENCH_HOOKS; then each mark prints the lines
 //   PROBE <name> <wall-clock ns> <peak RSS KiB>
-// and finish() ends the program once the home screen has been measured.
+//   HEAP <name> <allocated KiB> <free KiB kept by the allocator> <of which at the top>
+// and finish() ends the program a second after the home screen has been measured.
 class StartupProbe : public QObject {
     Q_OBJECT
     QML_ELEMENT

@@ -294,6 +294,8 @@ Item {
                             source: Assets.quran
                             width: 150
                             height: width * aspect
+                            // Decoded at the size it is drawn, not the file's 540 px.
+                            sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
                         }
                     }
                     Repeater {

@@ -26,11 +26,11 @@ FocusScope {
         soureh: screen.soureh
         initialAyeNumber: screen.initialAyeNumber
         onReplaceRequested: (soureh, ayeNumber) => screen.replaceRequested(soureh, ayeNumber)
-        onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs)
+        onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs, true)
         onListReady: list.openAt(controller.initialRow)
         onFollowPlayback: (row, durationMs) => {
             if (list.followPlaying)
-                list.scrollToRow(row, durationMs)
+                list.scrollToRow(row, durationMs, false)
         }
     }
 
@@ -127,7 +127,7 @@ FocusScope {
             list.scrollByHand(list.height * 0.9)
         } else if (event.key === Qt.Key_Home) {
             list.followPlaying = false
-            list.scrollToRow(0, 0)
+            list.scrollToRow(0, 0, true)
         } else if (event.key === Qt.Key_End) {
             list.followPlaying = false
             list.positionViewAtEnd()
@@ -322,17 +322,25 @@ FocusScope {
                 }
                 // Animated to where positionViewAtIndex would put the row, then settled there
                 // (rows met on the way may change the estimate).
-                function scrollToRow(row: int, durationMs: int) {
+                // A jump makes its row the current one; following playback only scrolls, and
+                // the rows it brings into view count as any scrolling's.
+                function scrollToRow(row: int, durationMs: int, jump: bool) {
                     scroll.stop()
                     const from = contentY
                     positionViewAtIndex(row, ListView.Beginning)
+                    const to = contentY
+                    if (!jump && to === from)
+                        return
                     if (durationMs <= 0) {
-                        settle.later(row)
+                        if (jump)
+                            settle.later(row)
+                        else
+                            reportVisible(true)
                         return
                     }
-                    const to = contentY
                     contentY = from
                     scroll.row = row
+                    scroll.jump = jump
                     scroll.from = from
                     scroll.to = to
                     scroll.duration = durationMs
@@ -377,10 +385,16 @@ FocusScope {
                 NumberAnimation {
                     id: scroll
                     property int row: 0
+                    property bool jump: true
                     target: list
                     property: "contentY"
                     easing.type: Easing.InOutQuad
-                    onFinished: settle.later(row)
+                    onFinished: {
+                        if (jump)
+                            settle.later(row)
+                        else
+                            list.reportVisible(true)
+                    }
                 }
                 // Runs the settling once the event that asked for it has been handled.
                 Timer {

@@ -16,10 +16,13 @@ Item {
         fillMode: Image.PreserveAspectCrop
         tint: Theme.page
         blendMode: "multiply"
-        // The backdrop is drawn large for high-density screens; decode only what covers.
-        readonly property int side: Math.ceil(Math.max(width, height) * Screen.devicePixelRatio)
+        // The backdrop is drawn large for high-density screens; decode only what covers the
+        // splash frame (640 x 640, asked for below). A size that followed the item's would
+        // decode it again at every step of the first layout, all before the first frame.
+        readonly property int side: Math.ceil(640 * Screen.devicePixelRatio)
         sourceSize.width: side
         sourceSize.height: side
+        mipmap: false
     }
 
     AnimateOnBuildWidget {
@@ -36,6 +39,8 @@ Item {
                 width: 270
                 height: width * aspect
                 tint: Theme.dark
+                // Still transparent when the first frame is drawn: decoded off that path.
+                asynchronous: true
             }
             Item { width: 1; height: 24 }
             Text {
@@ -69,30 +74,42 @@ Item {
         id: handOver
         interval: splash.handOverMs
         onTriggered: {
-            // Only while the splash is still the page on screen, and only once.
-            if (splash.handedOver || splash.StackView.status !== StackView.Active)
-                return
-            splash.handedOver = true
-            StartupProbe.mark("handover")
-            const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
-                       ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
-            splash.StackView.view.replace(home)
+            splash.handOverDue = true
+            splash.tryHandOver()
         }
     }
+    // Start-up may still be checking the audio engine in the background; the home screen
+    // waits until that has succeeded.
+    property bool handOverDue: false
+    Connections {
+        target: StartupGate
+        function onOpenChanged() { splash.tryHandOver() }
+    }
+    function tryHandOver() {
+        // Only while the splash is still the page on screen, and only once.
+        if (!handOverDue || !StartupGate.open || splash.handedOver
+                || splash.StackView.status !== StackView.Active)
+            return
+        splash.handedOver = true
+        StartupProbe.mark("handover")
+        const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
+                   ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
+        splash.StackView.view.replace(home)
+    }
 
-    // The home screen is compiled in the background while the title shows, so that neither
-    // the splash's first frame nor the hand-over waits for it.
+    // The home screen is compiled in the background while the title shows, from the first
+    // frame on, so that neither that frame nor the hand-over waits for it.
     property Component homeComponent: null
-    Timer {
-        id: preloadHome
-        interval: 100
-        onTriggered: splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
+    Connections {
+        target: splash.homeComponent ? null : splash.Window.window
+        function onFrameSwapped() {
+            splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
+        }
     }
 
     Component.onCompleted: {
         splashFrame.start()
         handOver.start()
-        preloadHome.start()
     }
 
     // No title bar, 640 x 640, nothing to resize, maximise, minimise or close.

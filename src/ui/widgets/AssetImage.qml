@@ -14,6 +14,10 @@ Item {
     readonly property alias status: picture.status
     // Decode at this size instead of the file's own (large backdrops).
     property alias sourceSize: picture.sourceSize
+    // Decode on a worker thread; the picture shows once it is ready.
+    property alias asynchronous: picture.asynchronous
+    // Pictures drawn at about their own size need no smaller copies.
+    property alias mipmap: picture.mipmap
 
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight

@@ -1,5 +1,6 @@
 #include "ui/widgets/asset_images.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QQuickImageProvider>
 
@@ -18,25 +19,35 @@ public:
         const QString mode = id.section(QLatin1Char('/'), 0, 0);
         const QColor color = QColor::fromRgba(id.section(QLatin1Char('/'), 1, 1).toUInt(nullptr, 16));
         const QString path = QStringLiteral(":/") + id.section(QLatin1Char('/'), 2);
-        QImage image(path);
+        // Decoded straight at the size asked for where the format allows (JPEG scales while
+        // decoding): the splash's backdrop is drawn large, and this runs before its first frame.
+        QImageReader reader(path);
+        const QSize full = reader.size();
+        if (full.isValid() && (requestedSize.width() > 0 || requestedSize.height() > 0)) {
+            const QSize target = full.scaled(
+                requestedSize.width() > 0 ? requestedSize.width() : full.width() * 64,
+                requestedSize.height() > 0 ? requestedSize.height() : full.height() * 64,
+                Qt::KeepAspectRatio);
+            if (target != full)
+                reader.setScaledSize(target);
+        }
+        QImage image = reader.read();
         if (image.isNull())
             return image;
-        if (requestedSize.width() > 0 || requestedSize.height() > 0) {
-            const QSize target = image.size().scaled(
-                requestedSize.width() > 0 ? requestedSize.width() : image.width() * 64,
-                requestedSize.height() > 0 ? requestedSize.height() : image.height() * 64,
-                Qt::KeepAspectRatio);
-            image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        }
-        image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-        const QImage shape = image;
+        const bool opaque = !image.hasAlphaChannel();
+        image = image.convertToFormat(opaque && mode == QLatin1String("multiply")
+                                          ? QImage::Format_RGB32
+                                          : QImage::Format_ARGB32_Premultiplied);
         QPainter painter(&image);
         if (mode == QLatin1String("multiply")) {
+            const QImage shape = opaque ? QImage() : image;
             painter.setCompositionMode(QPainter::CompositionMode_Multiply);
             painter.fillRect(image.rect(), color);
             // Multiplying fills transparent parts too; keep the picture's own shape.
-            painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-            painter.drawImage(0, 0, shape);
+            if (!opaque) {
+                painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+                painter.drawImage(0, 0, shape);
+            }
         } else {
             painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
             painter.fillRect(image.rect(), color);

@@ -1,0 +1,54 @@
+# Shared by the end-to-end scripts that drive the program on a virtual X display of their
+# own. Source it after setting $work (a temporary folder the script removes).
+
+# A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
+# that concurrent test runs never share a display. -noreset keeps the server from
+# regenerating (and refusing connections) whenever its last client leaves. Sets $xvfb and
+# exports DISPLAY; exits the script when no server starts.
+start_xvfb() {  # start_xvfb <width>x<height>
+  local attempt n i
+  xvfb=""
+  for attempt in $(seq 20); do
+    n=$((300 + RANDOM % 600))
+    Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
+    xvfb=$!
+    for i in $(seq 100); do
+      kill -0 "$xvfb" 2>/dev/null || break
+      xwininfo -display ":$n" -root >/dev/null 2>&1 && break
+      sleep 0.1
+    done
+    if kill -0 "$xvfb" 2>/dev/null && xwininfo -display ":$n" -root >/dev/null 2>&1; then
+      export DISPLAY=":$n"
+      return 0
+    fi
+    wait "$xvfb" 2>/dev/null
+    xvfb=""
+  done
+  echo "FAIL - no virtual X server could be started"
+  exit 1
+}
+
+failures=0
+check() {  # check <description> <command...>
+  local what="$1"; shift
+  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+}
+# Waits up to a minute, however long each look takes: the program's speed is not what these
+# tests measure.
+wait_until() {
+  local end=$((SECONDS + 60))
+  while [ "$SECONDS" -lt "$end" ]; do "$@" && return 0; sleep 0.1; done
+  "$@"
+}
+is_home() { xwininfo -root -tree 2>/dev/null | grep -qF '"Noravel": ("noravel" "Noravel")  1280x720'; }
+# Screenshots go to $NORAVEL_E2E_SHOTS when it is set (for a look by eye).
+shot() {  # shot <name>
+  [ -n "${NORAVEL_E2E_SHOTS:-}" ] || return 0
+  mkdir -p "$NORAVEL_E2E_SHOTS"
+  import -display "$DISPLAY" -window root "$NORAVEL_E2E_SHOTS/$1.png" 2>/dev/null || true
+}
+window_id() { xdotool search --name '^Noravel$' | head -1; }
+keys() {  # keys <key>... to the program's window
+  xdotool windowfocus --sync "$(window_id)" 2>/dev/null || true
+  xdotool key --delay 120 "$@"
+}

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Reader playback in the real program, heard through a real sound server: surah 108 in
+# mode 3 (recitation, then translation, ayah after ayah) from a long press on its 2nd ayah.
+# The recitation comes over HTTP and the translation over HTTPS from a loopback server
+# (audio_server.py) with files made here; the server's certificate authority is trusted the
+# way the user's system would trust it, through the system's certificate folder, which the
+# program sees in a mount namespace of its own (nothing of the machine changes). Audio goes
+# to a PulseAudio server with a null sink and its own runtime folder.
+# (Screens are compared with a little fuzz: glyph edges may be drawn a shade apart.)
+# Checks: the files are asked for in the order A2 T2 A3 T3 and nothing more, each reaches the
+# sound server as a stream while it plays, and at the end the screen looks as before the long
+# press (play control back on its play label, no row marked).
+# Usage: playback_e2e.sh <noravel>
+set -uo pipefail
+exe="$1"
+here="$(cd "$(dirname "$0")" && pwd)"
+work="$(mktemp -d)"
+pid="" xvfb="" pulse="" server="" watcher="" recorder=""
+cleanup() {
+  for p in $pid $recorder $watcher $server $pulse $xvfb; do kill -TERM "$p" 2>/dev/null; done
+  wait 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+for tool in pulseaudio pactl sox openssl unshare python3 xdotool compare; do
+  command -v "$tool" >/dev/null || { echo "FAIL - $tool is missing (scripts/setup installs it)"; exit 1; }
+done
+# The trust store is swapped in a mount namespace; without the right to make one there is
+# nothing this test can check honestly.
+if ! unshare -m --propagation private true 2>/dev/null; then
+  echo "SKIP - no mount namespace can be made here (needs CAP_SYS_ADMIN)"
+  exit 77
+fi
+mkdir -m 700 "$work/run"
+export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work"
+unset QT_QPA_PLATFORM PULSE_SERVER
+support="$XDG_DATA_HOME/Noravel/Noravel"
+source "$here/e2e_lib.sh"
+
+# Files: a distinct tone per ayah and language, 1.5 s each.
+mkdir -p "$work/files/recitation" "$work/files/translation"
+for aye in 1 2 3; do
+  sox -n -r 22050 -c 1 "$work/files/recitation/10800$aye.mp3" synth 1.5 sine $((300 + 100 * aye))
+  sox -n -r 22050 -c 1 "$work/files/translation/10800$aye.mp3" synth 1.5 sine $((800 + 100 * aye))
+done
+
+# A certificate authority of our own and the server's certificate for 127.0.0.1.
+openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Noravel test CA" \
+  -keyout "$work/ca.key" -out "$work/ca.pem" 2>/dev/null
+openssl req -newkey rsa:2048 -nodes -subj "/CN=127.0.0.1" \
+  -keyout "$work/server.key" -out "$work/server.csr" 2>/dev/null
+printf 'subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n' >"$work/ext.cnf"
+openssl x509 -req -in "$work/server.csr" -CA "$work/ca.pem" -CAkey "$work/ca.key" \
+  -CAcreateserial -days 2 -extfile "$work/ext.cnf" -out "$work/server.pem" 2>/dev/null
+# The system's certificate folder with our authority added, as update-ca-certificates would.
+mkdir "$work/certs"
+cp -a /etc/ssl/certs/. "$work/certs/"
+cp "$work/ca.pem" "$work/certs/noravel-test-ca.pem"
+cat "$work/ca.pem" >>"$work/certs/ca-certificates.crt"
+openssl rehash "$work/certs" 2>/dev/null
+
+python3 "$here/audio_server.py" "$work/files" "$work/requests.log" "$work/server.pem" \
+  "$work/server.key" "$work/ports" &
+server=$!
+check "audio server started" wait_until test -s "$work/ports"
+read -r http_port https_port <"$work/ports"
+
+# The sound server: a null sink, reached through $XDG_RUNTIME_DIR/pulse/native as usual.
+cat >"$work/pulse.pa" <<PA
+load-module module-native-protocol-unix auth-anonymous=1
+load-module module-null-sink sink_name=e2e_sink
+set-default-sink e2e_sink
+PA
+pulseaudio -n -F "$work/pulse.pa" --daemonize=no --exit-idle-time=-1 --use-pid-file=no \
+  --disable-shm=yes --log-target=file:"$work/pulse.log" 2>>"$work/pulse.log" &
+pulse=$!
+pulse_ready() { pactl info >/dev/null 2>&1; }
+check "sound server started" wait_until pulse_ready
+# While the test runs, the streams the sound server plays, one line per look.
+( while :; do pactl list sink-inputs 2>/dev/null | grep -E 'media.name|application.name' | tr -d '\t' | paste -sd' '; sleep 0.2; done ) >"$work/streams.log" 2>/dev/null &
+watcher=$!
+
+# The program's settings: mode 3 and the loopback hosts.
+mkdir -p "$support"
+cat >"$support/tallowen.json" <<JSON
+{
+  "karvest.playingSoundMode": 3,
+  "karvest.recitationHost": "127.0.0.1:$http_port",
+  "karvest.translationHost": "127.0.0.1:$https_port"
+}
+JSON
+
+start_xvfb 1400x900
+unshare -m --propagation private \
+  bash -c 'mount --bind "$1" /etc/ssl/certs && exec "$2"' _ "$work/certs" "$exe" 2>"$work/err" &
+pid=$!
+check "home screen reached" wait_until is_home
+sleep 1.5   # the content area opens on the surah list just after the home screen
+keys Down
+xdotool key --delay 15 $(printf 'Down %.0s' $(seq 107))
+keys Return
+sleep 2
+shot playback-1-surah108
+# Everything the sink plays is recorded from its monitor.
+parec -d e2e_sink.monitor --file-format=wav --format=s16le --rate=22050 --channels=1 \
+  "$work/heard.wav" 2>>"$work/pulse.log" &
+recorder=$!
+shot playback-1-surah108
+import -display "$DISPLAY" -window root "$work/before.png"
+
+# Press and hold on the 2nd ayah (its row is the second of the three).
+read -r wx wy < <(xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
+xdotool mousemove $((wx + 490)) $((wy + 255)) mousedown 1 sleep 1.2 mouseup 1
+sleep 1
+import -display "$DISPLAY" -window root "$work/during.png"
+shot playback-2-playing
+asked_for_all() { [ "$(wc -l <"$work/requests.log")" -ge 4 ]; }
+check "four files asked for" wait_until asked_for_all
+looks_as_before() {
+  import -display "$DISPLAY" -window root "$work/after.png" 2>/dev/null &&
+    [ "$(compare -metric AE -fuzz 15% "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
+}
+check "at the end the screen is as before the long press (play label, no row marked)" \
+  wait_until looks_as_before
+shot playback-3-ended
+if ! looks_as_before; then
+  echo "     | differs from before the long press at: $(compare "$work/before.png" "$work/after.png" -compose src png:- | convert - -trim info:- | cut -d' ' -f3,4)"
+  echo "     | streams: $(tail -3 "$work/streams.log" | paste -sd'|')"
+  if [ -n "${NORAVEL_E2E_SHOTS:-}" ]; then cp "$work/before.png" "$work/after.png" "$NORAVEL_E2E_SHOTS/"; fi
+fi
+check "while playing, the screen showed it" \
+  bash -c "[ \"\$(compare -metric AE -fuzz 15% '$work/before.png' '$work/during.png' null: 2>&1)\" -gt 1000 ]"
+sleep 1
+kill -TERM "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+check "still running" kill -0 "$pid"
+kill -TERM "$pid"; wait "$pid"; code=$?; pid=""
+check "exit code 0 (was $code)" [ "$code" = 0 ]
+
+requests="$(cat "$work/requests.log")"
+expected="http /quran/torvani/108002.mp3
+https /quran/darvelintarjome/108002.mp3
+http /quran/torvani/108003.mp3
+https /quran/darvelintarjome/108003.mp3"
+check "asked for A2 T2 A3 T3 and nothing else (was: $(echo $requests))" [ "$requests" = "$expected" ]
+check "the files are kept per language" test -s "$support/torvani/108003.mp3" -a -s "$support/translation/108003.mp3"
+check "the player's stream reached the sound server" grep -q 'application.name = "mpv"' "$work/streams.log"
+# A2 500 Hz, T2 1000 Hz, A3 600 Hz, T3 1100 Hz, each 1.5 s.
+python3 "$here/tones.py" "$work/heard.wav" 400 500 600 900 1000 1100 >"$work/tones"
+heard="$(cut -d' ' -f1 "$work/tones" | paste -sd' ')"
+check "heard A2 T2 A3 T3 in that order (heard: $heard Hz)" [ "$heard" = "500 1000 600 1100" ]
+# Once each and not cut short: a file played twice would be heard for 3 s. The recorder of
+# a busy machine may lose a few hundred milliseconds, hence the wide bounds.
+check "each once, not cut short (seconds: $(cut -d' ' -f2 "$work/tones" | paste -sd' '))" \
+  awk '$2 < 0.9 || $2 > 2.2 { bad = 1 } END { exit bad }' "$work/tones"
+[ "$failures" = 0 ] || { grep -v 'pw.conf' "$work/err" | sed 's/^/     | /'; }
+echo "$failures failure(s)"
+[ "$failures" = 0 ]
