@@ -25,13 +25,20 @@ start_xvfb() {  # start_xvfb <width>x<height>
     xvfb=""
   done
   echo "FAIL - no virtual X server could be started"
+  cat "$work/xvfb.log"
   exit 1
 }
 
 failures=0
-check() {  # check <description> <command...>
+check() {  # check <description> <command...>; on failure shows $errfile when set
   local what="$1"; shift
-  if "$@"; then echo "ok   - $what"; else echo "FAIL - $what"; failures=$((failures + 1)); fi
+  if "$@"; then
+    echo "ok   - $what"
+  else
+    echo "FAIL - $what"; failures=$((failures + 1))
+    [ -n "${errfile:-}" ] && [ -f "$errfile" ] && sed 's/^/     | /' "$errfile"
+  fi
+  return 0
 }
 # Waits up to a minute, however long each look takes: the program's speed is not what these
 # tests measure.

@@ -102,7 +102,7 @@ keys Return
 sleep 2
 shot playback-1-surah108
 # Everything the sink plays is recorded from its monitor.
-parec -d e2e_sink.monitor --file-format=wav --format=s16le --rate=22050 --channels=1 \
+parec -d e2e_sink.monitor --latency-msec=1000 --file-format=wav --format=s16le --rate=22050 --channels=1 \
   "$work/heard.wav" 2>>"$work/pulse.log" &
 recorder=$!
 shot playback-1-surah108

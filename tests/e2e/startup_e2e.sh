@@ -21,46 +21,11 @@ mkdir -m 700 "$work/run"
 export XDG_RUNTIME_DIR="$work/run"
 unset QT_QPA_PLATFORM  # the windows must appear on the X display
 
-# A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
-# that concurrent test runs never share a display or tear down each other's server.
-# -noreset: by default the server resets whenever its last client disconnects and refuses
-# connections meanwhile; between two short clients (xwininfo, or a program and the next)
-# that refusal reaches whichever connects at that moment.
-for attempt in $(seq 20); do
-  n=$((300 + RANDOM % 600))
-  Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset 2>"$work/xvfb.log" &
-  xvfb=$!
-  for i in $(seq 100); do
-    kill -0 "$xvfb" 2>/dev/null || break
-    xwininfo -display ":$n" -root >/dev/null 2>&1 && break
-    sleep 0.1
-  done
-  sleep 0.3
-  if kill -0 "$xvfb" 2>/dev/null && xwininfo -display ":$n" -root >/dev/null 2>&1; then
-    export DISPLAY=":$n"
-    break
-  fi
-  kill -TERM "$xvfb" 2>/dev/null
-  wait "$xvfb" 2>/dev/null
-  xvfb=""
-done
-if [ -z "$xvfb" ]; then
-  echo "FAIL - no virtual X server could be started"; cat "$work/xvfb.log"; exit 1
-fi
+source "$(dirname "$0")/e2e_lib.sh"
+start_xvfb 1920x1080
 # A folder whose parents do not exist yet, as on a first run.
 export XDG_DATA_HOME="$work/first/run/data"
 support="$XDG_DATA_HOME/Noravel/Noravel"
-
-failures=0
-check() {  # check <description> <command...>
-  local what="$1"; shift
-  if "$@"; then
-    echo "ok   - $what"
-  else
-    echo "FAIL - $what"; failures=$((failures + 1))
-    [ -n "${errfile:-}" ] && sed 's/^/     | /' "$errfile"
-  fi
-}
 
 # xwininfo fails when a window goes away while it walks the tree; callers retry.
 tree() {
@@ -72,12 +37,6 @@ main_windows() {  # main windows of the program on the display (title "Noravel")
   local t
   t="$(tree)" || return 1
   grep -c '"Noravel": ("noravel" "Noravel")' <<<"$t"
-}
-# Waits (up to a minute) for a condition; the program's speed is not what is tested here.
-wait_until() {
-  local i
-  for i in $(seq 600); do "$@" && return 0; sleep 0.1; done
-  return 1
 }
 has_window() {
   local t

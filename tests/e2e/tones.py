@@ -1,10 +1,10 @@
 # The tones heard in a recording, in order: reads a 16-bit PCM WAV file and prints each
-# stretch of one of the given tones as "<frequency> <seconds>", one per line.
+# run of one of the given tones as "<frequency> <seconds of that tone>", one per line.
 # Usage: tones.py <file.wav> <frequency>...   (tones at least 100 Hz apart)
 # Each 50 ms is taken for the nearest given tone when its estimate (from zero crossings) is
-# within 50 Hz of it. A stretch of other sound or silence shorter than 0.3 s inside one tone
-# (an underrun, or a sample lost by the recorder of a busy machine) does not split it;
-# stretches shorter than 0.3 s are left out.
+# within 50 Hz of it. Silence or other sound between two stretches of the same tone does not
+# split it (an underrun on a busy machine pauses a file without cutting it), so a file heard
+# twice in a row shows as one run of twice its length. Stretches under 0.3 s are left out.
 import struct, sys, wave
 
 candidates = [int(f) for f in sys.argv[2:]]
@@ -25,17 +25,19 @@ for start in range(0, len(samples) - window, window):
         if abs(nearest - estimate) <= 50:
             label = nearest
     labels.append(label)
-tones = []  # [frequency, windows]
-gap = 0
+runs = []  # [frequency, windows] of consecutive windows of one tone
 for label in labels:
-    if not label:
-        gap += 1
-        continue
-    if tones and tones[-1][0] == label and gap * seconds < 0.3:
-        tones[-1][1] += 1 + gap
+    if runs and runs[-1][0] == label:
+        runs[-1][1] += 1
     else:
-        tones.append([label, 1])
-    gap = 0
+        runs.append([label, 1])
+tones = []  # runs of 0.3 s or more, the same tone's joined
+for freq, count in runs:
+    if not freq or count * seconds < 0.3:
+        continue
+    if tones and tones[-1][0] == freq:
+        tones[-1][1] += count
+    else:
+        tones.append([freq, count])
 for freq, count in tones:
-    if count * seconds >= 0.3:
-        print(freq, round(count * seconds, 2))
+    print(freq, round(count * seconds, 2))

@@ -30,6 +30,7 @@ QCoro::Task<> saveMode(qint64 mode)
 SourehTextController::SourehTextController(QObject *parent)
     : SourehTextController(quranRepository(), makeAudioPlayerAdapter, parent)
 {
+    preloadAudioEngine();
 }
 
 SourehTextController::SourehTextController(IQuranRepository &repository,

@@ -1,6 +1,9 @@
 #include "ui/soureh_text/playback/audio_player_adapter.h"
 
 #include "platform/audio_player.h"
+#include "platform/mpv_library.h"
+
+#include <QThreadPool>
 
 AudioPlayerAdapter::AudioPlayerAdapter(QObject *parent) : PlaybackPlayer(parent), m_player(new AudioPlayer(this))
 {
@@ -58,4 +61,18 @@ bool AudioPlayerAdapter::isIdle() const
 std::unique_ptr<PlaybackPlayer> makeAudioPlayerAdapter()
 {
     return std::make_unique<AudioPlayerAdapter>();
+}
+
+void preloadAudioEngine()
+{
+    if (mpvlib::isLoaded())
+        return;
+    // The global pool is waited for when the application ends, so the load never races exit.
+    QThreadPool::globalInstance()->start([] {
+        try {
+            mpvlib::load();
+        } catch (const std::exception &) {
+            // The first player reports it, where the user can see it.
+        }
+    });
 }

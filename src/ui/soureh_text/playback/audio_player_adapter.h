@@ -31,3 +31,7 @@ private:
 
 // The factory the reader uses.
 std::unique_ptr<PlaybackPlayer> makeAudioPlayerAdapter();
+
+// Starts loading the audio engine's library on a worker thread, so that the first player of
+// a reader does not stall the window while it loads. Failures are left to that player.
+void preloadAudioEngine();
