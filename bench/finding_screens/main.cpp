@@ -79,11 +79,15 @@ public:
     QVariant data(const QModelIndex &index, int role) const override
     {
         const Row &row = m_rows[std::size_t(index.row())];
-        return role == Qt::UserRole ? row.heading : role == Qt::UserRole + 1 ? row.arabic : row.translation;
+        return role == Qt::UserRole       ? row.heading
+               : role == Qt::UserRole + 1 ? row.arabic
+                                          : row.translation;
     }
     QHash<int, QByteArray> roleNames() const override
     {
-        return {{Qt::UserRole, "heading"}, {Qt::UserRole + 1, "arabic"}, {Qt::UserRole + 2, "translation"}};
+        return {{Qt::UserRole, "heading"},
+                {Qt::UserRole + 1, "arabic"},
+                {Qt::UserRole + 2, "translation"}};
     }
 
 private:
@@ -121,8 +125,8 @@ public:
         loop.exec();
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         m_db = nullptr;
-        sqlite3_open_v2(appsupport::filePath(QStringLiteral("quran.db")).toUtf8().constData(), &m_db,
-                        SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+        sqlite3_open_v2(appsupport::filePath(QStringLiteral("quran.db")).toUtf8().constData(),
+                        &m_db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
         sqlite3_exec(m_db, "PRAGMA mmap_size = 268435456", nullptr, nullptr, nullptr);
     }
     ~Bench() { sqlite3_close(m_db); }
@@ -256,7 +260,8 @@ int main(int argc, char **argv)
     await(settingRepository().loadSetting());
     const int runs = 7;
     const QString renderer = qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
-                                 ? qEnvironmentVariable("QT_QUICK_BACKEND") : QStringLiteral("default");
+                                 ? qEnvironmentVariable("QT_QUICK_BACKEND")
+                                 : QStringLiteral("default");
     const QString tag = QStringLiteral(" [%1]").arg(renderer);
 
     // Every ayah, and the saved-ayah boxes filled in one write each: every ayah bookmarked
@@ -283,7 +288,10 @@ int main(int argc, char **argv)
         for (int i = 0; i < runs; ++i) {
             QQuickItem *stack = nullptr;
             ours.push_back(b.untilFrame(
-                [&] { stack = b.create("import QtQuick.Controls\nimport Noravel\nStackView { initialItem: SearchInQuran {} }"); },
+                [&] {
+                    stack = b.create("import QtQuick.Controls\nimport Noravel\nStackView { "
+                                     "initialItem: SearchInQuran {} }");
+                },
                 [&] {
                     auto *screen = stack->property("currentItem").value<QQuickItem *>();
                     return screen && status(screen) == 1 && listCount(screen, "resultList") == 6236;
@@ -300,7 +308,8 @@ int main(int argc, char **argv)
          {std::tuple{QStringLiteral("رحم"), false, "3-letter Arabic"},
           std::tuple{QStringLiteral("خدا"), true, "common Persian word"}}) {
         std::vector<double> ours, floor;
-        QQuickItem *stack = b.create("import QtQuick.Controls\nimport Noravel\nStackView { initialItem: SearchInQuran {} }");
+        QQuickItem *stack = b.create(
+            "import QtQuick.Controls\nimport Noravel\nStackView { initialItem: SearchInQuran {} }");
         auto *screen = stack->property("currentItem").value<QQuickItem *>();
         QObject *controller = screen->property("controller").value<QObject *>();
         while (status(screen) != 1)
@@ -310,7 +319,11 @@ int main(int argc, char **argv)
         const std::size_t expected = b.bareRows(&query, translation).size();
         for (int i = 0; i < runs; ++i) {
             ours.push_back(b.untilFrame([&] { QMetaObject::invokeMethod(controller, "submit"); },
-                                        [&] { return status(screen) == 1 && listCount(screen, "resultList") == int(expected); }));
+                                        [&] {
+                                            return status(screen) == 1
+                                                   && listCount(screen, "resultList")
+                                                          == int(expected);
+                                        }));
             floor.push_back(b.floorRun([&] { return b.bareRows(&query, translation); }));
             // Back to every ayah between runs, so that each run replaces a whole list.
             QMetaObject::invokeMethod(controller, "start");
@@ -318,27 +331,38 @@ int main(int argc, char **argv)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         b.destroy(stack);
-        bench::figure(QStringLiteral("search Enter to results, %1 (%2 found) (vs bare loop + ListView)")
-                              .arg(QString::fromUtf8(name)).arg(expected) + tag,
-                      bench::median(ours), bench::median(floor), "ms");
+        bench::figure(
+            QStringLiteral("search Enter to results, %1 (%2 found) (vs bare loop + ListView)")
+                    .arg(QString::fromUtf8(name))
+                    .arg(expected)
+                + tag,
+            bench::median(ours), bench::median(floor), "ms");
     }
 
     // Bookmarks and recents screens' first frames, against the floor list of their rows.
     for (const auto &[component, list, name] :
-         {std::tuple{"BookmarkScreen", "bookmarkList", "bookmarks screen first frame, 6236 entries"},
-          std::tuple{"RecentAyeScreen", "recentList", "recents screen first frame, 10000 entries"}}) {
+         {std::tuple{"BookmarkScreen", "bookmarkList",
+                     "bookmarks screen first frame, 6236 entries"},
+          std::tuple{"RecentAyeScreen", "recentList",
+                     "recents screen first frame, 10000 entries"}}) {
         const bool recents = QByteArray(component) == "RecentAyeScreen";
         std::vector<FloorModel::Row> rows;
-        for (const auto &item : recents ? recentAyeManager().recentAye() : bookmarkManager().bookmarks())
+        for (const auto &item :
+             recents ? recentAyeManager().recentAye() : bookmarkManager().bookmarks())
             rows.push_back({item->time.value_or(QString()), item->arabic, item->tr});
         std::vector<double> ours, floor;
         for (int i = 0; i < runs; ++i) {
             QQuickItem *stack = nullptr;
             ours.push_back(b.untilFrame(
-                [&] { stack = b.create("import QtQuick.Controls\nimport Noravel\nStackView { initialItem: " + QByteArray(component) + " {} }"); },
+                [&] {
+                    stack = b.create(
+                        "import QtQuick.Controls\nimport Noravel\nStackView { initialItem: "
+                        + QByteArray(component) + " {} }");
+                },
                 [&] {
                     auto *screen = stack->property("currentItem").value<QQuickItem *>();
-                    return screen && status(screen) == 1 && listCount(screen, list) == int(rows.size());
+                    return screen && status(screen) == 1
+                           && listCount(screen, list) == int(rows.size());
                 }));
             b.destroy(stack);
             floor.push_back(b.floorRun([&] { return rows; }));

@@ -53,17 +53,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("highlight");
         QTest::addColumn<QList<int>>("highlighted"); // empty: no rich text at all
         QTest::newRow("empty highlight") << QStringLiteral("بسم الله") << QString() << QList<int>{};
-        QTest::newRow("absent") << QStringLiteral("بسم الله") << QStringLiteral("رب") << QList<int>{};
+        QTest::newRow("absent") << QStringLiteral("بسم الله") << QStringLiteral("رب")
+                                << QList<int>{};
         QTest::newRow("twice, first only")
             << QStringLiteral("الله لا اله الا الله") << QStringLiteral("الله") << span(0, 4);
-        QTest::newRow("inside a word") << QStringLiteral("الرحمن الرحیم") << QStringLiteral("رحی") << span(9, 3);
-        QTest::newRow("the number mark") << QStringLiteral("قل(١)") << QStringLiteral("(١)") << span(2, 3);
+        QTest::newRow("inside a word")
+            << QStringLiteral("الرحمن الرحیم") << QStringLiteral("رحی") << span(9, 3);
+        QTest::newRow("the number mark")
+            << QStringLiteral("قل(١)") << QStringLiteral("(١)") << span(2, 3);
         QTest::newRow("a letter without its mark")
             << QStringLiteral("بِسْمِ") << QStringLiteral("ب") << span(0, 1);
-        QTest::newRow("Arabic kaf is not keheh") << QStringLiteral("کتاب") << QStringLiteral("كتاب") << QList<int>{};
+        QTest::newRow("Arabic kaf is not keheh")
+            << QStringLiteral("کتاب") << QStringLiteral("كتاب") << QList<int>{};
         QTest::newRow("markup in the text")
-            << QStringLiteral("a <b>x</b> &amp; \"q\" <img src=x> b") << QStringLiteral("&amp;") << span(11, 5);
-        QTest::newRow("white space kept") << QStringLiteral("یک  دو   سه") << QStringLiteral("دو   س") << span(4, 6);
+            << QStringLiteral("a <b>x</b> &amp; \"q\" <img src=x> b") << QStringLiteral("&amp;")
+            << span(11, 5);
+        QTest::newRow("white space kept")
+            << QStringLiteral("یک  دو   سه") << QStringLiteral("دو   س") << span(4, 6);
     }
     void highlightsTheFirstOccurrenceOnly()
     {

@@ -43,9 +43,11 @@ QString describe(const State &state)
             using S = std::decay_t<decltype(s)>;
             if constexpr (std::is_same_v<S, BookmarkLoading> || std::is_same_v<S, RecentAyeLoading>)
                 return QStringLiteral("Loading");
-            else if constexpr (std::is_same_v<S, BookmarkEmpty> || std::is_same_v<S, RecentAyeEmpty>)
+            else if constexpr (std::is_same_v<S,
+                                              BookmarkEmpty> || std::is_same_v<S, RecentAyeEmpty>)
                 return QStringLiteral("Empty");
-            else if constexpr (std::is_same_v<S, BookmarkSuccess> || std::is_same_v<S, RecentAyeSuccess>)
+            else if constexpr (std::is_same_v<
+                                   S, BookmarkSuccess> || std::is_same_v<S, RecentAyeSuccess>)
                 return QStringLiteral("Success(%1)").arg(listed(s.items).join(' '));
             else if constexpr (std::is_same_v<S, OpenClickedSoureh>)
                 return QStringLiteral("Open(%1:%2)").arg(s.soureh->id).arg(s.ayeNumber);
@@ -65,7 +67,8 @@ struct Recorder {
     // Waits until `count` states are in and the last one is not a loading state.
     bool waitFor(qsizetype count)
     {
-        return QTest::qWaitFor([&] { return states.size() >= count && states.last() != "Loading"; }, 10000);
+        return QTest::qWaitFor([&] { return states.size() >= count && states.last() != "Loading"; },
+                               10000);
     }
 };
 
@@ -136,8 +139,12 @@ private Q_SLOTS:
         Recorder recorder(*bloc);
         bloc->add(BookmarkDelete{second});
         bloc->add(BookmarkDelete{fourth});
-        QVERIFY(QTest::qWaitFor([&] { return recorder.states.count(QStringLiteral("Loading")) >= 1
-                                             && recorder.states.last().startsWith("Success(1:1 3:20)"); }, 10000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return recorder.states.count(QStringLiteral("Loading")) >= 1
+                       && recorder.states.last().startsWith("Success(1:1 3:20)");
+            },
+            10000));
         QCOMPARE(listed(bookmarkManager().bookmarks()), (QStringList{"1:1", "3:20"}));
         reopenBoxes();
         QCOMPARE(listed(bookmarkManager().bookmarks()), (QStringList{"1:1", "3:20"}));
@@ -176,7 +183,8 @@ private Q_SLOTS:
         testsupport::GatedRepository repository(quranRepository());
         BookmarkController bookmarks(bookmarkManager(), repository);
         RecentAyeController recents(recentAyeManager(), repository);
-        for (AyeListController *controller : std::initializer_list<AyeListController *>{&bookmarks, &recents}) {
+        for (AyeListController *controller :
+             std::initializer_list<AyeListController *>{&bookmarks, &recents}) {
             QSignalSpy opened(controller, &AyeListController::openSoureh);
             controller->start();
             QTRY_COMPARE(controller->status(), ScreenStatus::Ready);

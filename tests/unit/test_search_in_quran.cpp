@@ -24,7 +24,8 @@ QList<qint64> idsOf(const std::vector<SourehItemPtr> &items)
 // The ayah ids whose column holds `text`, as SQLite's instr finds them, in stored order.
 QList<qint64> idsBySql(const char *column, const QString &text)
 {
-    const auto db = SqliteConnection::openReadOnly(appsupport::filePath(QStringLiteral("quran.db")));
+    const auto db =
+        SqliteConnection::openReadOnly(appsupport::filePath(QStringLiteral("quran.db")));
     const std::string sql = std::string("SELECT id FROM Quran WHERE instr(") + column + ", '"
                             + text.toStdString() + "') > 0";
     SqliteStatement statement(db.handle(), sql);
@@ -64,7 +65,10 @@ struct Recorder {
                 lastItems = success->items;
         });
     }
-    bool waitFor(qsizetype count) { return QTest::qWaitFor([&] { return states.size() >= count; }, 15000); }
+    bool waitFor(qsizetype count)
+    {
+        return QTest::qWaitFor([&] { return states.size() >= count; }, 15000);
+    }
 };
 
 } // namespace
@@ -132,7 +136,8 @@ private Q_SLOTS:
         controller.setSearchText(QStringLiteral("الله"));
         controller.submit();
         QTRY_VERIFY_WITH_TIMEOUT(controller.status() == ScreenStatus::Ready
-                                     && controller.model()->count() < 6236, 15000);
+                                     && controller.model()->count() < 6236,
+                                 15000);
         controller.setSearchText(QStringLiteral("   "));
         QCOMPARE(controller.highlightText(), QString());
         controller.submit();
@@ -182,15 +187,22 @@ private Q_SLOTS:
         Recorder recorder(*bloc);
         const std::vector<std::pair<SearchInQuranEvent, QString>> cases = {
             {SearchInQuranStarted{}, QStringLiteral("Error(خطایی رخ داده است)")},
-            {SearchInQuranSubmit{QStringLiteral("الله")}, QStringLiteral("Error(خطا در جستجو در متن قرآن)")},
-            {SearchInTarjomeSubmit{QStringLiteral("خدا")}, QStringLiteral("Error(خطا در جستجو در متن ترجمه)")},
-            {OnSourehItemClick{std::make_shared<SourehItem>()}, QStringLiteral("OpenError(خطا در نمایش آیه!)")},
+            {SearchInQuranSubmit{QStringLiteral("الله")},
+             QStringLiteral("Error(خطا در جستجو در متن قرآن)")},
+            {SearchInTarjomeSubmit{QStringLiteral("خدا")},
+             QStringLiteral("Error(خطا در جستجو در متن ترجمه)")},
+            {OnSourehItemClick{std::make_shared<SourehItem>()},
+             QStringLiteral("OpenError(خطا در نمایش آیه!)")},
         };
         for (const auto &[event, expected] : cases) {
             repository.failNextCalls = 1;
             const qsizetype before = recorder.states.size();
             bloc->add(event);
-            QVERIFY(QTest::qWaitFor([&] { return recorder.states.size() > before && recorder.states.last() != "Loading"; }, 5000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return recorder.states.size() > before && recorder.states.last() != "Loading";
+                },
+                5000));
             QCOMPARE(recorder.states.last(), expected);
         }
     }

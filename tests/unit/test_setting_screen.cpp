@@ -14,7 +14,8 @@ namespace {
 
 QJsonObject preferenceFile(const testsupport::TempAppSupport &support)
 {
-    return QJsonDocument::fromJson(testsupport::readFile(support.file(PreferenceStore::fileName))).object();
+    return QJsonDocument::fromJson(testsupport::readFile(support.file(PreferenceStore::fileName)))
+        .object();
 }
 
 } // namespace
@@ -58,14 +59,16 @@ private Q_SLOTS:
 
     void choicesStayPrivateUntilSaved()
     {
-        testsupport::writeFile(m_support->file(PreferenceStore::fileName),
-                               R"({"other": 1, "karvest.qari": "torvani", "karvest.arabicFont": "quranTaha",)"
-                               R"( "karvest.persianFont": "vazir", "karvest.fontSize": 22.0})");
+        testsupport::writeFile(
+            m_support->file(PreferenceStore::fileName),
+            R"({"other": 1, "karvest.qari": "torvani", "karvest.arabicFont": "quranTaha",)"
+            R"( "karvest.persianFont": "vazir", "karvest.fontSize": 22.0})");
         PreferenceStore::reset();
         testsupport::await(settingRepository().loadSetting());
         const SettingInfoPtr published = settingChangeNotifier().value();
         QVERIFY(published);
-        const QByteArray fileBefore = testsupport::readFile(m_support->file(PreferenceStore::fileName));
+        const QByteArray fileBefore =
+            testsupport::readFile(m_support->file(PreferenceStore::fileName));
         {
             SettingController controller;
             QCOMPARE(controller.arabicFont(), QStringLiteral("quranTaha"));
@@ -112,7 +115,8 @@ private Q_SLOTS:
         QTRY_COMPARE(saving.count(), 2);
         QCOMPARE(closed.count(), 0);
         QCOMPARE(controller.arabicFont(), QStringLiteral("vazir"));
-        QCOMPARE(testsupport::readFile(m_support->file(PreferenceStore::fileName)), QByteArray("{ not json"));
+        QCOMPARE(testsupport::readFile(m_support->file(PreferenceStore::fileName)),
+                 QByteArray("{ not json"));
         QTRY_COMPARE(m_snackBars, QStringList{QStringLiteral("خطا در ذخیره تنظیمات!")});
     }
 };

@@ -12,10 +12,10 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
-#include <QGuiApplication>
 
 TestHooks::TestHooks(QObject *parent) : QObject(parent)
 {
@@ -173,7 +173,8 @@ void TestHooks::clearRecents()
     testsupport::await(recentAyeManager().clearAll());
 }
 
-void TestHooks::saveFontSettings(const QString &qari, const QString &arabicFont, const QString &persianFont)
+void TestHooks::saveFontSettings(const QString &qari, const QString &arabicFont,
+                                 const QString &persianFont)
 {
     auto info = std::make_shared<SettingInfo>(*settingChangeNotifier().value());
     info->qari = qari;

@@ -8,8 +8,8 @@ BookmarkController::BookmarkController(QObject *parent)
 {
 }
 
-BookmarkController::BookmarkController(BookmarkManager &bookmarkManager, IQuranRepository &repository,
-                                       QObject *parent)
+BookmarkController::BookmarkController(BookmarkManager &bookmarkManager,
+                                       IQuranRepository &repository, QObject *parent)
     : AyeListController(parent), m_bloc(std::make_shared<BookmarkBloc>(bookmarkManager, repository))
 {
     m_bloc->subscribe([this](const BookmarkState &state) { onState(state); });

@@ -42,7 +42,7 @@ public:
     QString persianFamily() const { return m_fonts.persian; }
     QString fontError() const { return m_fonts.error; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
     // Loads the list (the first load, the error view's retry, a reload).

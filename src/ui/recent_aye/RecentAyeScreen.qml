@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+// StackView's attached properties; the linter does not count them as a use.
 import QtQuick.Controls
 import Noravel
 

@@ -8,9 +8,10 @@ RecentAyeController::RecentAyeController(QObject *parent)
 {
 }
 
-RecentAyeController::RecentAyeController(RecentAyeManager &recentAyeManager, IQuranRepository &repository,
-                                         QObject *parent)
-    : AyeListController(parent), m_bloc(std::make_shared<RecentAyeBloc>(recentAyeManager, repository))
+RecentAyeController::RecentAyeController(RecentAyeManager &recentAyeManager,
+                                         IQuranRepository &repository, QObject *parent)
+    : AyeListController(parent),
+      m_bloc(std::make_shared<RecentAyeBloc>(recentAyeManager, repository))
 {
     m_bloc->subscribe([this](const RecentAyeState &state) { onState(state); });
 }

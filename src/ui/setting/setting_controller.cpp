@@ -71,7 +71,8 @@ void SettingController::save()
     Q_EMIT savingChanged();
     // The store is handed a copy of its own: later choices on this screen never reach it.
     const std::function<void(bool)> done = [this](bool ok) { saved(ok); };
-    runDetached(saveCopy(std::make_shared<SettingInfo>(*m_info), this, done), "saving the settings");
+    runDetached(saveCopy(std::make_shared<SettingInfo>(*m_info), this, done),
+                "saving the settings");
 }
 
 void SettingController::saved(bool ok)

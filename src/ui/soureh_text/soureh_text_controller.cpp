@@ -309,7 +309,8 @@ void SourehTextController::readSettings()
         Q_EMIT fontSizeChanged();
     }
     const FontFamilies fonts = resolveFontFamilies(settings.arabicFont(), settings.persianFont());
-    if (fonts.arabic != m_arabicFamily || fonts.persian != m_persianFamily || fonts.error != m_fontError) {
+    if (fonts.arabic != m_arabicFamily || fonts.persian != m_persianFamily
+        || fonts.error != m_fontError) {
         m_arabicFamily = fonts.arabic;
         m_persianFamily = fonts.persian;
         m_fontError = fonts.error;

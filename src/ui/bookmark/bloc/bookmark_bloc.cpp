@@ -4,7 +4,8 @@
 #include "data/repository/i_quran_repository.h"
 
 BookmarkBloc::BookmarkBloc(BookmarkManager &bookmarkManager, IQuranRepository &quranRepository)
-    : Bloc(BookmarkLoading{}), m_bookmarkManager(bookmarkManager), m_quranRepository(quranRepository)
+    : Bloc(BookmarkLoading{}), m_bookmarkManager(bookmarkManager),
+      m_quranRepository(quranRepository)
 {
 }
 

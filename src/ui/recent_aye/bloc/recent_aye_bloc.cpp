@@ -4,7 +4,8 @@
 #include "data/repository/i_quran_repository.h"
 
 RecentAyeBloc::RecentAyeBloc(RecentAyeManager &recentAyeManager, IQuranRepository &quranRepository)
-    : Bloc(RecentAyeLoading{}), m_recentAyeManager(recentAyeManager), m_quranRepository(quranRepository)
+    : Bloc(RecentAyeLoading{}), m_recentAyeManager(recentAyeManager),
+      m_quranRepository(quranRepository)
 {
 }
 

@@ -40,8 +40,8 @@ struct RecentAyeError {
     AppExceptionPtr exception;
     bool operator==(const RecentAyeError &) const = default;
 };
-using RecentAyeState = std::variant<RecentAyeLoading, RecentAyeSuccess, RecentAyeEmpty, RecentAyeError,
-                                    OpenClickedSoureh, ErrorInOpeningSoureh>;
+using RecentAyeState = std::variant<RecentAyeLoading, RecentAyeSuccess, RecentAyeEmpty,
+                                    RecentAyeError, OpenClickedSoureh, ErrorInOpeningSoureh>;
 
 // The recents screen's logic: lists the history, clears it (no confirmation), and finds the
 // surah of a clicked recent. Handlers overlap as in the bookmarks' logic.

@@ -43,7 +43,7 @@ QCoro::Task<> SearchInQuranBloc::load(const QString *searchText, SearchMode mode
         if (request == m_latestRequest)
             emit(SearchInQuranSuccess{std::move(items)});
     } catch (...) {
-        const QString message = !searchText ? loadError
+        const QString message = !searchText                 ? loadError
                                 : mode == SearchMode::quran ? quranSearchError
                                                             : tarjomeSearchError;
         if (request == m_latestRequest)

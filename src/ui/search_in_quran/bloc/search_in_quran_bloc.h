@@ -32,8 +32,8 @@ struct OnSourehItemClick {
     SourehItemPtr item;
     bool operator==(const OnSourehItemClick &) const = default;
 };
-using SearchInQuranEvent =
-    std::variant<SearchInQuranStarted, SearchInQuranSubmit, SearchInTarjomeSubmit, OnSourehItemClick>;
+using SearchInQuranEvent = std::variant<SearchInQuranStarted, SearchInQuranSubmit,
+                                        SearchInTarjomeSubmit, OnSourehItemClick>;
 
 struct SearchInQuranLoading {
     bool operator==(const SearchInQuranLoading &) const = default;
@@ -46,8 +46,9 @@ struct SearchInQuranError {
     AppExceptionPtr exception;
     bool operator==(const SearchInQuranError &) const = default;
 };
-using SearchInQuranState = std::variant<SearchInQuranLoading, SearchInQuranSuccess, SearchInQuranError,
-                                        OpenClickedSoureh, ErrorInOpeningSoureh>;
+using SearchInQuranState =
+    std::variant<SearchInQuranLoading, SearchInQuranSuccess, SearchInQuranError, OpenClickedSoureh,
+                 ErrorInOpeningSoureh>;
 
 // The search screen's logic: every ayah, or the ayahs whose search text (or translation)
 // contains the submitted text exactly, code unit by code unit, in stored order. Every
