@@ -2,8 +2,8 @@
 //  - loopback download throughput of a 5 MB file, ours against curl on the same server;
 //  - getPlayingSource for a file already downloaded, against a bare existence test;
 //  - open to playing in the player, against bare libmpv loading the same file.
-#include "platform/allocator.h"
 #include "bench_support.h"
+#include "platform/allocator.h"
 
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
@@ -64,8 +64,9 @@ double curlMs(const QString &url, const QString &target)
 {
     QFile::remove(target);
     QProcess curl;
-    curl.start(QStringLiteral("curl"), {QStringLiteral("-sS"), QStringLiteral("-o"), target, QStringLiteral("-w"),
-                                        QStringLiteral("%{time_total}"), url});
+    curl.start(QStringLiteral("curl"),
+               {QStringLiteral("-sS"), QStringLiteral("-o"), target, QStringLiteral("-w"),
+                QStringLiteral("%{time_total}"), url});
     if (!curl.waitForFinished(60000) || curl.exitCode() != 0)
         qFatal("curl failed: %s", curl.readAllStandardError().constData());
     return curl.readAllStandardOutput().trimmed().toDouble() * 1000.0;
@@ -98,10 +99,11 @@ int main(int argc, char **argv)
     // Download throughput.
     const QByteArray body = noise(5 * 1024 * 1024);
     auto server = std::make_unique<bench::BodyServer>(body);
-    const QString url = QStringLiteral("http://127.0.0.1:%1/quran/torvani/001001.mp3").arg(server->port());
+    const QString url =
+        QStringLiteral("http://127.0.0.1:%1/quran/torvani/001001.mp3").arg(server->port());
     QuranRemoteDataSource remote;
-    const QString target = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1}, Soureh{1}, SourehItem{0, {}, 1, 1},
-                                             false, false);
+    const QString target = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                             Soureh{1}, SourehItem{0, {}, 1, 1}, false, false);
     const QString curlTarget = dir.filePath(QStringLiteral("curl.mp3"));
     downloadMs(remote, url, target); // warm-up of both
     curlMs(url, curlTarget);
@@ -113,9 +115,11 @@ int main(int argc, char **argv)
     }
     const double mb = body.size() / (1024.0 * 1024.0);
     bench::figure(QStringLiteral("audio: loopback download 5 MB (vs curl)"),
-                  mb / (bench::median(ours) / 1000.0), mb / (bench::median(curl) / 1000.0), QStringLiteral("MB/s"));
+                  mb / (bench::median(ours) / 1000.0), mb / (bench::median(curl) / 1000.0),
+                  QStringLiteral("MB/s"));
     bench::figure(QStringLiteral("audio: loopback download 5 MB (vs curl + fsync)"),
-                  mb / (bench::median(ours) / 1000.0), mb / (bench::median(curlSynced) / 1000.0), QStringLiteral("MB/s"));
+                  mb / (bench::median(ours) / 1000.0), mb / (bench::median(curlSynced) / 1000.0),
+                  QStringLiteral("MB/s"));
     server.reset();
 
     // Cached getPlayingSource: the file of the download above is there.
@@ -130,7 +134,8 @@ int main(int argc, char **argv)
             QElapsedTimer timer;
             timer.start();
             for (int i = 0; i < runs; ++i) {
-                if (wait(audio::getPlayingSource(remote, settings, false, {}, soureh, item)) != target)
+                if (wait(audio::getPlayingSource(remote, settings, false, {}, soureh, item))
+                    != target)
                     qFatal("the cached path changed");
             }
             cached.push_back(timer.nsecsElapsed() / 1e3 / runs);
@@ -141,8 +146,8 @@ int main(int argc, char **argv)
             }
             bare.push_back(timer.nsecsElapsed() / 1e3 / runs);
         }
-        bench::figure(QStringLiteral("audio: getPlayingSource, cached file (vs bare exists)"), bench::median(cached),
-                      bench::median(bare), QStringLiteral("us"));
+        bench::figure(QStringLiteral("audio: getPlayingSource, cached file (vs bare exists)"),
+                      bench::median(cached), bench::median(bare), QStringLiteral("us"));
     }
 
     // Open to playing.
@@ -163,8 +168,8 @@ int main(int argc, char **argv)
             wait(player.stop());
             bare.push_back(bareMpv.openMs(mp3));
         }
-        bench::figure(QStringLiteral("audio: open to playing, cached file (vs bare libmpv)"), bench::median(ours),
-                      bench::median(bare), QStringLiteral("ms"));
+        bench::figure(QStringLiteral("audio: open to playing, cached file (vs bare libmpv)"),
+                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
     }
     return 0;
 }

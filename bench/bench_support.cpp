@@ -80,9 +80,10 @@ void registerAssets()
 void makeTone(const QString &path, const QString &seconds)
 {
     QProcess sox;
-    sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                      QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"), seconds,
-                                      QStringLiteral("sine"), QStringLiteral("440")});
+    sox.start(QStringLiteral("sox"),
+              {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+               QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"), seconds,
+               QStringLiteral("sine"), QStringLiteral("440")});
     if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
         qFatal("sox failed: %s", sox.readAllStandardError().constData());
 }
@@ -92,7 +93,8 @@ double audioSeconds(const QString &path)
     QProcess sox;
     sox.start(QStringLiteral("sox"), {QStringLiteral("--i"), QStringLiteral("-D"), path});
     bool ok = false;
-    const double seconds = sox.waitForFinished(60000) ? sox.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
+    const double seconds =
+        sox.waitForFinished(60000) ? sox.readAllStandardOutput().trimmed().toDouble(&ok) : 0;
     if (!ok)
         qFatal("sox cannot tell the length of %s", qPrintable(path));
     return seconds;
@@ -102,7 +104,7 @@ namespace {
 
 class OneBodyServer : public QTcpServer {
 public:
-    explicit OneBodyServer(QByteArray body) : m_body(std::move(body)) {}
+    explicit OneBodyServer(QByteArray body) : m_body(std::move(body)) { }
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -116,8 +118,9 @@ protected:
                 return;
             request->clear();
             request->append("done\r\n\r\n\r\n"); // ignore anything more
-            socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\nContent-Length: "
-                          + QByteArray::number(m_body.size()) + "\r\n\r\n");
+            socket->write(
+                "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\nContent-Length: "
+                + QByteArray::number(m_body.size()) + "\r\n\r\n");
             socket->write(m_body);
             socket->disconnectFromHost();
         });
@@ -149,7 +152,13 @@ BodyServer::BodyServer(QByteArray body) : d(new Impl)
 BodyServer::~BodyServer()
 {
     OneBodyServer *server = d->server;
-    QMetaObject::invokeMethod(server, [server] { server->close(); delete server; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        server,
+        [server] {
+            server->close();
+            delete server;
+        },
+        Qt::BlockingQueuedConnection);
     d->thread.quit();
     d->thread.wait();
     delete d;
@@ -226,7 +235,8 @@ double BareMpv::playAllMs(const QStringList &files)
             if (event->event_id == MPV_EVENT_NONE)
                 qFatal("libmpv did not finish the benchmark file");
             if (event->event_id == MPV_EVENT_END_FILE
-                && static_cast<mpv_event_end_file *>(event->data)->reason == MPV_END_FILE_REASON_EOF)
+                && static_cast<mpv_event_end_file *>(event->data)->reason
+                       == MPV_END_FILE_REASON_EOF)
                 break;
         }
     }

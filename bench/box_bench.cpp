@@ -4,8 +4,8 @@
 //  - compacting 10,000 live entries vs copying the file (read, write, sync);
 //  - the file size after 10,000 recents vs the bare bytes of the records' fields.
 
-#include "platform/allocator.h"
 #include "bench_support.h"
+#include "platform/allocator.h"
 
 #include "data/bookmark_manager.h"
 #include "data/model/soureh_item_adapter.h"
@@ -120,8 +120,9 @@ int main(int argc, char **argv)
         // What checking every frame's checksum costs by itself, for reading the figure above.
         const QByteArray bytes = readAll(recentFile);
         const double crcOnly = bench::medianMs(11, [&] {
-            seen += box::crc32Of(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
-                                           std::size_t(bytes.size())));
+            seen +=
+                box::crc32Of(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                       std::size_t(bytes.size())));
         });
         bench::figure("box: CRC-32 of that file alone (vs reading the file)", crcOnly, floor, "ms");
     }
@@ -138,7 +139,8 @@ int main(int argc, char **argv)
         item->time = savedAyeTimeStamp();
         const box::BoxValue value = SourehItemAdapter::toValue(item);
         const auto frame = box::encodeFrame(std::uint32_t(kEntries), &value, *registry());
-        const QByteArray frameBytes(reinterpret_cast<const char *>(frame.data()), qsizetype(frame.size()));
+        const QByteArray frameBytes(reinterpret_cast<const char *>(frame.data()),
+                                    qsizetype(frame.size()));
         writeSync(floorFile, readAll(recentFile), false); // same starting size
         std::vector<double> ours, floor;
         for (int i = 0; i < 41; ++i) { // interleaved, so both see the same disk

@@ -77,10 +77,10 @@ int main(int argc, char **argv)
         DatabaseService service;
         await(service.getSourehById(1));
     });
-    const QString shellCommand = QStringLiteral(
-        "cp '%1' \"$D/quran.db\" && sqlite3 -readonly \"$D/quran.db\" "
-        "'SELECT * FROM ChapterProperty WHERE Id = 1' >/dev/null")
-                                     .arg(QStringLiteral(NORAVEL_QURAN_DB));
+    const QString shellCommand =
+        QStringLiteral("cp '%1' \"$D/quran.db\" && sqlite3 -readonly \"$D/quran.db\" "
+                       "'SELECT * FROM ChapterProperty WHERE Id = 1' >/dev/null")
+            .arg(QStringLiteral(NORAVEL_QURAN_DB));
     const double copyFloor = bench::medianMs(runs, [&] {
         QTemporaryDir dir;
         QProcess shell;
@@ -90,8 +90,8 @@ int main(int argc, char **argv)
         shell.start(QStringLiteral("sh"), {QStringLiteral("-c"), shellCommand});
         shell.waitForFinished();
     });
-    bench::figure("first query incl. first-run copy (vs cp + sqlite3 shell)", firstQuery,
-                  copyFloor, "ms");
+    bench::figure("first query incl. first-run copy (vs cp + sqlite3 shell)", firstQuery, copyFloor,
+                  "ms");
 
     QTemporaryDir dir;
     appsupport::overrideDirectory(dir.path());
@@ -112,25 +112,22 @@ int main(int argc, char **argv)
             kept.clear();
             const auto start = std::chrono::steady_clock::now();
             kept = await(makeTask());
-            times.push_back(std::chrono::duration<double, std::milli>(
-                                std::chrono::steady_clock::now() - start)
-                                .count());
+            times.push_back(
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count());
             sink += kept.size();
         }
         return bench::median(times);
     };
     const double surah = timedRead([&] { return service.getSourehItem(baqara); });
-    const double surahFloor = bench::medianMs(runs, [&] {
-        sink += bareLoop(bare, "SELECT * FROM Quran WHERE chapter = ?", 2);
-    });
-    bench::figure("getSourehItems surah 2, 286 ayahs (vs bare step loop)", surah, surahFloor,
-                  "ms");
+    const double surahFloor = bench::medianMs(
+        runs, [&] { sink += bareLoop(bare, "SELECT * FROM Quran WHERE chapter = ?", 2); });
+    bench::figure("getSourehItems surah 2, 286 ayahs (vs bare step loop)", surah, surahFloor, "ms");
 
     const double before = bench::peakRssMiB();
     const double all = timedRead([&] { return service.getAyeAll(); });
-    const double allFloor = bench::medianMs(runs, [&] {
-        sink += bareLoop(bare, "SELECT * FROM Quran", std::nullopt);
-    });
+    const double allFloor =
+        bench::medianMs(runs, [&] { sink += bareLoop(bare, "SELECT * FROM Quran", std::nullopt); });
     bench::figure("getAyeAll, 6236 ayahs (vs bare step loop)", all, allFloor, "ms");
     bench::figure("peak RSS after getAyeAll (vs RSS before it)", bench::peakRssMiB(), before,
                   "MiB");

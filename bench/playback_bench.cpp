@@ -8,8 +8,8 @@
 //  - a long press on an ayah whose file is cached to the player reporting playback, against
 //    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
 //    which also starts the engine, against a bare engine start plus loadfile.
-#include "platform/allocator.h"
 #include "bench_support.h"
+#include "platform/allocator.h"
 
 #include "data/audio_files.h"
 #include "data/repository/setting_repository.h"
@@ -66,7 +66,8 @@ void useMode(qint64 mode)
 // getPlayingSource, as the reader's logic object calls it.
 class Reader {
 public:
-    Reader(QuranRemoteDataSource &remote, SourehPtr surah, std::vector<SourehItemPtr> items, qint64 mode)
+    Reader(QuranRemoteDataSource &remote, SourehPtr surah, std::vector<SourehItemPtr> items,
+           qint64 mode)
         : m_remote(remote), m_surah(std::move(surah))
     {
         auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
@@ -75,16 +76,18 @@ public:
         auto factory = [this]() -> std::unique_ptr<PlaybackPlayer> {
             auto adapter = std::make_unique<AudioPlayerAdapter>();
             // The reader's playback as context: nothing reaches a reader that is gone.
-            QObject::connect(&adapter->player(), &AudioPlayer::playingChanged, playback.get(), [this](bool playing) {
-                if (playing && onStart)
-                    onStart();
-                if (!playing && onStop)
-                    onStop();
-            });
-            QObject::connect(&adapter->player(), &AudioPlayer::completion, playback.get(), [this](bool completed) {
-                if (completed && onEnd)
-                    onEnd();
-            });
+            QObject::connect(&adapter->player(), &AudioPlayer::playingChanged, playback.get(),
+                             [this](bool playing) {
+                                 if (playing && onStart)
+                                     onStart();
+                                 if (!playing && onStop)
+                                     onStop();
+                             });
+            QObject::connect(&adapter->player(), &AudioPlayer::completion, playback.get(),
+                             [this](bool completed) {
+                                 if (completed && onEnd)
+                                     onEnd();
+                             });
             player = &adapter->player();
             return adapter;
         };
@@ -107,7 +110,8 @@ private:
         QPointer<ReaderPlayback> target = playback.get();
         QString path;
         try {
-            path = co_await audio::getPlayingSource(m_remote, audio::currentSettings(), isTranslation, {}, m_surah, item);
+            path = co_await audio::getPlayingSource(m_remote, audio::currentSettings(),
+                                                    isTranslation, {}, m_surah, item);
         } catch (const std::exception &e) {
             qFatal("the benchmark's fetch failed: %s", e.what());
         }
@@ -139,10 +143,12 @@ int main(int argc, char **argv)
     if (!toneFile.open(QIODevice::ReadOnly))
         qFatal("cannot read the tone");
     bench::BodyServer server(toneFile.readAll());
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
-                                          QStringLiteral("http://127.0.0.1:%1/r/").arg(server.port()));
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
-                                          QStringLiteral("http://127.0.0.1:%1/t/").arg(server.port()));
+    PreferenceStore::instance().setString(
+        QStringLiteral("recitationBaseUrl"),
+        QStringLiteral("http://127.0.0.1:%1/r/").arg(server.port()));
+    PreferenceStore::instance().setString(
+        QStringLiteral("translationBaseUrl"),
+        QStringLiteral("http://127.0.0.1:%1/t/").arg(server.port()));
 
     QuranRemoteDataSource remote;
     auto surah = std::make_shared<Soureh>();
@@ -170,8 +176,9 @@ int main(int argc, char **argv)
         if (rss.size() != 2 * ayahCount)
             qFatal("mode 3 finished %zu files instead of %d", rss.size(), 2 * ayahCount);
         const double growth = *std::max_element(rss.begin(), rss.end()) - rss.front();
-        bench::figure(QStringLiteral("playback: RSS growth, first to last file of a surah (vs 2 MiB)"),
-                      std::max(0.0, growth), 2.0, QStringLiteral("MiB"));
+        bench::figure(
+            QStringLiteral("playback: RSS growth, first to last file of a surah (vs 2 MiB)"),
+            std::max(0.0, growth), 2.0, QStringLiteral("MiB"));
     }
 
     // Gaps between cached ayahs: the silence the listener hears, from the start of the
@@ -201,13 +208,14 @@ int main(int argc, char **argv)
             ours.push_back(gapOf(totalMs));
             bare.push_back(gapOf(bareMpv.playAllMs(files)));
         }
-        bench::figure(QStringLiteral("playback: gap between two cached ayahs (vs bare libmpv)"), bench::median(ours),
-                      bench::median(bare), QStringLiteral("ms"));
+        bench::figure(QStringLiteral("playback: gap between two cached ayahs (vs bare libmpv)"),
+                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
     }
 
     // Long press on a cached ayah, one long enough to be playing still when it is stopped.
     {
-        const QString file = audio::getFileURL(audio::currentSettings(), *surah, *items.front(), false, false);
+        const QString file =
+            audio::getFileURL(audio::currentSettings(), *surah, *items.front(), false, false);
         QFile::remove(file);
         bench::makeTone(file, QStringLiteral("5"));
         std::vector<double> ours, bare, oursCold, bareCold;
@@ -230,8 +238,8 @@ int main(int argc, char **argv)
                 qFatal("the stop did not pause the player");
             bare.push_back(bareMpv.openMs(file, bench::BareMpv::After::Pause));
         }
-        bench::figure(QStringLiteral("playback: long press to playing, cached (vs bare loadfile)"), bench::median(ours),
-                      bench::median(bare), QStringLiteral("ms"));
+        bench::figure(QStringLiteral("playback: long press to playing, cached (vs bare loadfile)"),
+                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
 
         for (int i = 0; i < 7; ++i) {
             Reader fresh(remote, surah, items, 1);
@@ -250,8 +258,9 @@ int main(int argc, char **argv)
             coldMpv.openMs(file);
             bareCold.push_back(timer.nsecsElapsed() / 1e6);
         }
-        bench::figure(QStringLiteral("playback: first long press in a reader (vs bare start+loadfile)"),
-                      bench::median(oursCold), bench::median(bareCold), QStringLiteral("ms"));
+        bench::figure(
+            QStringLiteral("playback: first long press in a reader (vs bare start+loadfile)"),
+            bench::median(oursCold), bench::median(bareCold), QStringLiteral("ms"));
     }
     return 0;
 }

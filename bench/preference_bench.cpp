@@ -3,8 +3,8 @@
 //    writing, syncing and renaming the same bytes;
 //  - the first loadSetting of a run (file read and parsed) vs reading the file's bytes.
 
-#include "platform/allocator.h"
 #include "bench_support.h"
+#include "platform/allocator.h"
 
 #include "data/repository/setting_repository.h"
 #include "platform/app_support.h"

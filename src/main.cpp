@@ -57,9 +57,9 @@
 #include <fcntl.h>
 #include <memory>
 #include <optional>
-#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 // The views' module is linked in statically.
 Q_IMPORT_QML_PLUGIN(NoravelPlugin)
@@ -94,8 +94,7 @@ public:
         m_notifier = std::make_unique<QSocketNotifier>(signalPipe[1], QSocketNotifier::Read);
         QObject::connect(m_notifier.get(), &QSocketNotifier::activated, [this] {
             char buffer[16];
-            while (::read(signalPipe[1], buffer, sizeof buffer) > 0) {
-            }
+            while (::read(signalPipe[1], buffer, sizeof buffer) > 0) { }
             requested = true;
             // During start-up's own waits the request is honoured once they are over.
             if (loopRunning)
@@ -177,11 +176,12 @@ int answerCommandLine(int argc, char *argv[])
 {
     if (argc <= 1)
         return -1;
-    const char usage[] = "Usage: noravel [--help | --version]\n"
-                         "A reader of the Quran with a Persian translation. It takes no arguments.\n"
-                         "\n"
-                         "  -h, --help     print this help and exit\n"
-                         "      --version  print the version and exit\n";
+    const char usage[] =
+        "Usage: noravel [--help | --version]\n"
+        "A reader of the Quran with a Persian translation. It takes no arguments.\n"
+        "\n"
+        "  -h, --help     print this help and exit\n"
+        "      --version  print the version and exit\n";
     const char *arg = argv[1];
     if (argc == 2 && (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0)) {
         std::fputs(usage, stdout);
@@ -207,22 +207,24 @@ void mountAssetBundle()
         QDir::cleanPath(exeDir.filePath(QStringLiteral(NORAVEL_INSTALLED_DATA_DIR "/") + name));
     const QString bundle = QFileInfo::exists(beside) ? beside : installed;
     const QString reinstall = QStringLiteral(" برنامه را دوباره نصب کنید.");
-    const QString what = QStringLiteral("پروندهٔ داده‌های برنامه خوانده نشد.");
+    const QString what =
+        QStringLiteral("پروندهٔ داده‌های برنامه خوانده نشد.");
     if (!QFileInfo::exists(bundle))
         throw StartupError(plainFailure(
             what, "the asset bundle is missing: " + installed + " (nor is it at " + beside + ")",
             bundle, startupfailure::reasonFor(ENOENT) + reinstall));
     if (!QResource::registerResource(bundle))
-        throw StartupError(plainFailure(what, "the asset bundle is damaged or unreadable: " + bundle,
-                                        bundle,
-                                        QStringLiteral("این پرونده خراب یا ناقص است.") + reinstall));
+        throw StartupError(
+            plainFailure(what, "the asset bundle is damaged or unreadable: " + bundle, bundle,
+                         QStringLiteral("این پرونده خراب یا ناقص است.") + reinstall));
     // A copy of the database goes to the user's folder on the first run and is kept.
     const QString database = QStringLiteral(":/assets/database/quran.db");
     QFile db(database);
     if (!db.open(QIODevice::ReadOnly) || !db.read(16).startsWith("SQLite format 3"))
         throw StartupError(plainFailure(
             what, "the asset bundle " + bundle + " lacks a usable assets/database/quran.db", bundle,
-            QStringLiteral("پروندهٔ پایگاه دادهٔ قرآن (assets/database/quran.db) در آن نیست یا خراب است.")
+            QStringLiteral(
+                "پروندهٔ پایگاه دادهٔ قرآن (assets/database/quran.db) در آن نیست یا خراب است.")
                 + reinstall));
     // The views name fonts by the product's families; they resolve to the bundled files.
     const QStringList missingFonts = appfonts::registerAppFonts();
@@ -232,7 +234,7 @@ void mountAssetBundle()
             bundle,
             (missingFonts.size() == 1 ? QStringLiteral("قلم %1 در آن نیست.")
                                       : QStringLiteral("قلم‌های %1 در آن نیست."))
-                .arg(missingFonts.join(QStringLiteral("، ")))
+                    .arg(missingFonts.join(QStringLiteral("، ")))
                 + reinstall));
 }
 
@@ -327,7 +329,8 @@ int main(int argc, char *argv[])
             appsupport::ensureDirectory();
         } catch (const std::exception &e) {
             StartupFailure failure = startupfailure::fromException(
-                QStringLiteral("پوشهٔ داده‌های برنامه ساخته نشد."), e, appsupport::directory());
+                QStringLiteral("پوشهٔ داده‌های برنامه ساخته نشد."), e,
+                appsupport::directory());
             if (appsupport::directory().isEmpty())
                 failure.reason = QStringLiteral("جای آن در این رایانه معلوم نیست.");
             throw StartupError(failure);
@@ -340,10 +343,12 @@ int main(int argc, char *argv[])
                     what, e, appsupport::filePath(QString::fromLatin1(file))));
             }
         };
-        openStore(BookmarkManager::init(), QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
+        openStore(BookmarkManager::init(),
+                  QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
                   "bookmarked_aye.vesk");
         stores.bookmarks = true;
-        openStore(RecentAyeManager::init(), QStringLiteral("پروندهٔ آیه‌های اخیر باز نشد."),
+        openStore(RecentAyeManager::init(),
+                  QStringLiteral("پروندهٔ آیه‌های اخیر باز نشد."),
                   "recent_aye.vesk");
         stores.recents = true;
     } catch (const StartupError &e) {
@@ -376,8 +381,9 @@ int main(int argc, char *argv[])
     if (!root) {
         engine.reset();
         closeStores(stores);
-        return failStartup(watch, plainFailure(QStringLiteral("صفحهٔ برنامه ساخته نشد."),
-                                               QStringLiteral("the application root could not be created")));
+        return failStartup(
+            watch, plainFailure(QStringLiteral("صفحهٔ برنامه ساخته نشد."),
+                                QStringLiteral("the application root could not be created")));
     }
     WindowFrame::instance().attach(root);
     root->setVisible(true);

@@ -30,8 +30,8 @@ void FloorRows::loadSurah(int chapter)
 {
     QStringList arabic, translation;
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT Arabic, verse, tr FROM Quran WHERE chapter = ? ORDER BY ID", -1,
-                       &stmt, nullptr);
+    sqlite3_prepare_v2(m_db, "SELECT Arabic, verse, tr FROM Quran WHERE chapter = ? ORDER BY ID",
+                       -1, &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, chapter);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         arabic << text16(stmt, 0) + ayetext::numberMark(sqlite3_column_int64(stmt, 1));

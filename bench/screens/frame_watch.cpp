@@ -102,14 +102,16 @@ namespace {
 QQuickItem *itemAtIndex(QQuickItem *list, int index)
 {
     QQuickItem *item = nullptr;
-    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item), Q_ARG(int, index));
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, item),
+                              Q_ARG(int, index));
     return item;
 }
 
 int indexAt(QQuickItem *list, qreal x, qreal y)
 {
     int index = -1;
-    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, x), Q_ARG(qreal, y));
+    QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, x),
+                              Q_ARG(qreal, y));
     return index;
 }
 
@@ -124,7 +126,8 @@ bool listShowsRows(QQuickItem *list, int row)
             return false;
     }
     const QRectF window(QPointF(0, 0), QSizeF(list->window()->size()));
-    const QRectF onScreen = list->mapRectToScene(QRectF(0, 0, list->width(), list->height())) & window;
+    const QRectF onScreen =
+        list->mapRectToScene(QRectF(0, 0, list->width(), list->height())) & window;
     if (onScreen.isEmpty() || list->property("count").toInt() <= 0)
         return false;
     const qreal top = list->property("contentY").toReal();
@@ -175,14 +178,16 @@ void waitQuiet(FrameWatch &watch, int quietMs, int maxMs)
     const auto start = FrameWatch::Clock::now();
     auto lastFrame = start;
     int frames = watch.frames();
-    waitFor([&] {
-        const auto now = FrameWatch::Clock::now();
-        if (watch.frames() != frames) {
-            frames = watch.frames();
-            lastFrame = now;
-        }
-        return now - lastFrame >= std::chrono::milliseconds(quietMs);
-    }, maxMs);
+    waitFor(
+        [&] {
+            const auto now = FrameWatch::Clock::now();
+            if (watch.frames() != frames) {
+                frames = watch.frames();
+                lastFrame = now;
+            }
+            return now - lastFrame >= std::chrono::milliseconds(quietMs);
+        },
+        maxMs);
 }
 
 double percentile(std::vector<double> values, double p)

@@ -108,9 +108,9 @@ void trace(FrameWatch &watch, Clock::time_point start, std::function<QQuickItem 
     const double cpu0 = screens::processCpuMs();
     QObject::connect(&watch, &FrameWatch::swapped, [start, cpu0, list] {
         QQuickItem *l = list();
-        std::fprintf(stderr, "frame %.1f ms cpu %.1f rows %d shown %d\n", msBetween(start, Clock::now()),
-                     screens::processCpuMs() - cpu0, l ? l->property("count").toInt() : -1,
-                     screens::listShowsRows(l));
+        std::fprintf(stderr, "frame %.1f ms cpu %.1f rows %d shown %d\n",
+                     msBetween(start, Clock::now()), screens::processCpuMs() - cpu0,
+                     l ? l->property("count").toInt() : -1, screens::listShowsRows(l));
     });
 }
 
@@ -138,17 +138,19 @@ Clock::time_point click(QQuickWindow *window, QQuickItem *item)
     profile(true);
     QTest::mouseRelease(window, Qt::LeftButton, {}, point);
     if (qEnvironmentVariableIsSet("SCREENS_TRACE"))
-        std::fprintf(stderr, "release handled in %.1f ms cpu %.1f\n", msBetween(released, Clock::now()),
-                     screens::processCpuMs() - cpu0);
+        std::fprintf(stderr, "release handled in %.1f ms cpu %.1f\n",
+                     msBetween(released, Clock::now()), screens::processCpuMs() - cpu0);
     return released;
 }
 
 void typeText(QQuickWindow *window, const QString &text)
 {
     for (const QChar c : text) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QKeyEvent press(QEvent::KeyPress, Qt::Key(c.toUpper().unicode()), Qt::NoModifier,
+                        QString(c));
         QCoreApplication::sendEvent(window, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key(c.toUpper().unicode()), Qt::NoModifier, QString(c));
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key(c.toUpper().unicode()), Qt::NoModifier,
+                          QString(c));
         QCoreApplication::sendEvent(window, &release);
     }
 }
@@ -240,7 +242,8 @@ void startOurs(QQmlApplicationEngine &engine, Ours &ours)
 {
     ours.window = loadWindow(engine, QStringLiteral("qrc:/NoravelBench/OursScene.qml"));
     ours.watch.emplace(ours.window);
-    showWindow(ours.window, *ours.watch, [&ours] { return screens::listShowsRows(ours.item("sourehList")); });
+    showWindow(ours.window, *ours.watch,
+               [&ours] { return screens::listShowsRows(ours.item("sourehList")); });
 }
 
 int runOurs(QQmlApplicationEngine &engine, const Options &options)
@@ -266,7 +269,8 @@ int runOurs(QQmlApplicationEngine &engine, const Options &options)
             auto *controller = ours.item("sourehListScreen")->findChild<SourehListController *>();
             QObject *scene = ours.window;
             scene->setProperty("readerView", QVariant::fromValue(navigator));
-            scene->setProperty("target", QVariant::fromValue(SourehRef(controller->model()->list().at(1))));
+            scene->setProperty("target",
+                               QVariant::fromValue(SourehRef(controller->model()->list().at(1))));
             profile(true);
             start = Clock::now();
             QMetaObject::invokeMethod(scene, "openTarget", Q_ARG(int, options.aye));
@@ -314,7 +318,8 @@ int runOurs(QQmlApplicationEngine &engine, const Options &options)
         fired.end = fired.begin + sizeof(SourehListController);
         fired.watch = &*ours.watch;
         bool changed = false;
-        QObject::connect(controller->model(), &QAbstractItemModel::modelReset, [&] { changed = fired.at.has_value(); });
+        QObject::connect(controller->model(), &QAbstractItemModel::modelReset,
+                         [&] { changed = fired.at.has_value(); });
         qApp->installEventFilter(&fired);
         ours.watch->arm([&] {
             return changed && screens::listShowsRows(sourehList)
@@ -338,8 +343,9 @@ int runFloor(QQmlApplicationEngine &engine, const Options &options)
     const SettingChangeNotifier &settings = settingChangeNotifier();
 
     if (options.scenario == "filter") {
-        QQuickWindow *window = loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorFilterScene.qml"),
-                                          {{"family", getArabicFontFamily(QStringLiteral("nabi"))}});
+        QQuickWindow *window =
+            loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorFilterScene.qml"),
+                       {{"family", getArabicFontFamily(QStringLiteral("nabi"))}});
         FrameWatch watch(window);
         QQuickItem *list = screens::findItem(window->contentItem(), "floorList");
         showWindow(window, watch, [list] { return screens::listShowsRows(list); });
@@ -380,7 +386,8 @@ int runFloor(QQmlApplicationEngine &engine, const Options &options)
     };
     if (options.listRect.isValid())
         properties.insert("listRect", options.listRect);
-    QQuickWindow *window = loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorScene.qml"), properties);
+    QQuickWindow *window =
+        loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorScene.qml"), properties);
     FrameWatch watch(window);
     QQuickItem *button = screens::findItem(window->contentItem(), "floorButton");
     showWindow(window, watch, [button] { return button->isVisible(); });
@@ -430,7 +437,8 @@ int main(int argc, char *argv[])
     if (parser.isSet("list-rect")) {
         const QStringList r = parser.value("list-rect").split(',');
         if (r.size() == 4)
-            options.listRect = QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
+            options.listRect =
+                QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
     }
 
     // Both sides: the asset bundle, the fonts, a fresh application-support folder and the

@@ -41,12 +41,12 @@ public:
         struct Run {
             bool finished = false;
         };
-        Emitter(Bloc *bloc, std::shared_ptr<Run> run) : m_bloc(bloc), m_run(std::move(run)) {}
+        Emitter(Bloc *bloc, std::shared_ptr<Run> run) : m_bloc(bloc), m_run(std::move(run)) { }
         Bloc *m_bloc;
         std::shared_ptr<Run> m_run;
     };
 
-    explicit Bloc(State initial) : m_state(std::move(initial)) {}
+    explicit Bloc(State initial) : m_state(std::move(initial)) { }
     virtual ~Bloc() = default;
     Bloc(const Bloc &) = delete;
     Bloc &operator=(const Bloc &) = delete;

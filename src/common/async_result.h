@@ -21,7 +21,7 @@ class AsyncResult {
     };
 
 public:
-    AsyncResult() : m_shared(std::make_shared<Shared>()) {}
+    AsyncResult() : m_shared(std::make_shared<Shared>()) { }
 
     bool isDone() const { return m_shared->done; }
 

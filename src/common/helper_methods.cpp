@@ -3,8 +3,7 @@
 #include <QDesktopServices>
 #include <QUrl>
 
-SnackBarQueue::SnackBarQueue(QObject *parent)
-    : QObject(parent)
+SnackBarQueue::SnackBarQueue(QObject *parent) : QObject(parent)
 {
     m_timer.setSingleShot(true);
     // A coarse timer may fire up to 5 % early; the display time is a promise to the reader.

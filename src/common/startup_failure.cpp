@@ -96,10 +96,12 @@ StartupFailure fromAudioEngine(const audioengine::CheckResult &check)
     using Outcome = audioengine::CheckResult::Outcome;
     switch (check.outcome) {
     case Outcome::NotLoaded:
-        failure.reason = QStringLiteral("این کتابخانه پیدا نشد یا بار نمی‌شود؛ libmpv را نصب کنید.");
+        failure.reason = QStringLiteral(
+            "این کتابخانه پیدا نشد یا بار نمی‌شود؛ libmpv را نصب کنید.");
         break;
     case Outcome::NotLibmpv:
-        failure.reason = QStringLiteral("کتابخانه‌ای به این نام هست، اما نسخهٔ مناسب libmpv نیست.");
+        failure.reason = QStringLiteral(
+            "کتابخانه‌ای به این نام هست، اما نسخهٔ مناسب libmpv نیست.");
         break;
     case Outcome::NoEngine:
     case Outcome::Works:

@@ -27,7 +27,8 @@ QString reasonFor(int code);
 // come from the fault the exception carries (DataError::fault()); without one, `path` is named
 // and the reason says the file cannot be understood (box files) or is the exception's text.
 // A box held by another process (BoxLockedError) names `path` and sets anotherCopy.
-StartupFailure fromException(const QString &what, const std::exception &e, const QString &path = {});
+StartupFailure fromException(const QString &what, const std::exception &e,
+                             const QString &path = {});
 
 // The audio engine's check failed.
 StartupFailure fromAudioEngine(const audioengine::CheckResult &check);

@@ -57,7 +57,8 @@ QString storedBaseUrl(const QString &key)
 
 bool isTranslationFile(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
 {
-    return languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode) == AudioLanguage::Translation;
+    return languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode)
+           == AudioLanguage::Translation;
 }
 
 const QString &baseUrlOf(const AudioSettings &settings, bool translation)
@@ -110,14 +111,17 @@ QString checkedBaseUrl(const QString &value)
 QString sourceFolderName(const QString &checkedBase)
 {
     const QUrl url(checkedBase);
-    QString readable = url.host() + (url.port() >= 0 ? QStringLiteral("_%1").arg(url.port()) : QString()) + url.path();
+    QString readable = url.host()
+                       + (url.port() >= 0 ? QStringLiteral("_%1").arg(url.port()) : QString())
+                       + url.path();
     static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]+"));
     readable = readable.replace(unsafe, QStringLiteral("_")).left(80);
     while (readable.endsWith(QLatin1Char('_')) || readable.endsWith(QLatin1Char('.')))
         readable.chop(1);
     // The readable part may coincide for two addresses (scheme, case, cut, replaced
     // characters); the digest of the whole address keeps them apart.
-    const QByteArray digest = QCryptographicHash::hash(checkedBase.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
+    const QByteArray digest =
+        QCryptographicHash::hash(checkedBase.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
     return readable + QLatin1Char('-') + QString::fromLatin1(digest);
 }
 
@@ -181,9 +185,10 @@ QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, cons
     if (const QString &base = baseUrlOf(settings, translation); !base.isEmpty())
         return checkedBaseUrl(base) + name;
     if (translation)
-        return QStringLiteral("https://") + translationHost() + QStringLiteral("/quran/darvelintarjome/") + name;
+        return QStringLiteral("https://") + translationHost()
+               + QStringLiteral("/quran/darvelintarjome/") + name;
     return QStringLiteral("http://") + recitationHost() + QStringLiteral("/quran/")
-        + checkedQari(settings.qari) + QLatin1Char('/') + name;
+           + checkedQari(settings.qari) + QLatin1Char('/') + name;
 }
 
 QString audioFolder(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
@@ -215,7 +220,8 @@ QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettin
     if (!soureh || !item)
         throw DataError("no surah or ayah to play");
     if (!fileExists(settings, *soureh, *item, isTranslation, ignoreSoundMode)) {
-        const QString url = getDownloadURL(settings, *soureh, *item, isTranslation, ignoreSoundMode);
+        const QString url =
+            getDownloadURL(settings, *soureh, *item, isTranslation, ignoreSoundMode);
         const QString name = getMp3FileName(*soureh, *item);
         const DownloadResponse response = co_await remote.downloadSound(
             settings, ignoreSoundMode, isTranslation, std::move(onReceiveProgress), name, url);

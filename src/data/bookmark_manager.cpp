@@ -10,11 +10,10 @@
 #include <limits>
 
 namespace {
-const char16_t *const kWeekdays[] = {u"دوشنبه", u"سه شنبه",  u"چهارشنبه", u"پنج شنبه",
-                                     u"جمعه",   u"شنبه",     u"یکشنبه"};
-const char16_t *const kMonths[] = {u"فروردین", u"اردیبهشت", u"خرداد", u"تیر",
-                                   u"مرداد",   u"شهریور",   u"مهر",   u"ابان",
-                                   u"اذر",     u"دی",       u"بهمن",  u"اسفند"};
+const char16_t *const kWeekdays[] = {u"دوشنبه", u"سه شنبه", u"چهارشنبه", u"پنج شنبه",
+                                     u"جمعه",   u"شنبه",    u"یکشنبه"};
+const char16_t *const kMonths[] = {u"فروردین", u"اردیبهشت", u"خرداد", u"تیر", u"مرداد", u"شهریور",
+                                   u"مهر",     u"ابان",     u"اذر",   u"دی",  u"بهمن",  u"اسفند"};
 
 constexpr char16_t kPersianZero = u'\u06F0';
 
@@ -44,12 +43,10 @@ std::shared_ptr<box::Box> &openedBox()
 QString savedAyeTimeStamp(const QDateTime &local)
 {
     const QDate date = local.date();
-    const QCalendar::YearMonthDay jalali =
-        QCalendar(QCalendar::System::Jalali).partsFromDate(date);
+    const QCalendar::YearMonthDay jalali = QCalendar(QCalendar::System::Jalali).partsFromDate(date);
     const QTime time = local.time();
-    return QString::fromUtf16(kWeekdays[date.dayOfWeek() - 1]) + u' '
-           + persianDigits(jalali.day, 2) + u' '
-           + QString::fromUtf16(kMonths[jalali.month - 1]) + QStringLiteral("  ")
+    return QString::fromUtf16(kWeekdays[date.dayOfWeek() - 1]) + u' ' + persianDigits(jalali.day, 2)
+           + u' ' + QString::fromUtf16(kMonths[jalali.month - 1]) + QStringLiteral("  ")
            + persianDigits(jalali.year, 1) + QStringLiteral(" - ")
            + ArabicNumber::arabicNumber(time.hour()) + u':'
            + ArabicNumber::arabicNumber(time.minute());
@@ -85,7 +82,8 @@ std::shared_ptr<box::Box> openBox(const QString &name)
         const auto *r = std::get_if<box::BoxRecord>(&v.v);
         if (!r || r->typeId != SourehItemAdapter::kTypeId) {
             b->close();
-            throw box::BoxError("box \"" + name.toStdString() + "\" holds an entry that is not an ayah");
+            throw box::BoxError("box \"" + name.toStdString()
+                                + "\" holds an entry that is not an ayah");
         }
     }
     return b;
@@ -93,7 +91,7 @@ std::shared_ptr<box::Box> openBox(const QString &name)
 
 } // namespace savedaye
 
-BookmarkManager::BookmarkManager(std::shared_ptr<box::Box> box) : m_box(std::move(box)) {}
+BookmarkManager::BookmarkManager(std::shared_ptr<box::Box> box) : m_box(std::move(box)) { }
 
 QCoro::Task<> BookmarkManager::init()
 {

@@ -18,7 +18,7 @@ std::shared_ptr<box::Box> &openedBox()
 }
 } // namespace
 
-RecentAyeManager::RecentAyeManager(std::shared_ptr<box::Box> box) : m_box(std::move(box)) {}
+RecentAyeManager::RecentAyeManager(std::shared_ptr<box::Box> box) : m_box(std::move(box)) { }
 
 QCoro::Task<> RecentAyeManager::init()
 {

@@ -7,10 +7,7 @@
 // in assets/images/src at build time; the paths are the bundle's, not the source tree's.
 class AssetGenImage {
 public:
-    constexpr explicit AssetGenImage(const char *path)
-        : m_path(path)
-    {
-    }
+    constexpr explicit AssetGenImage(const char *path) : m_path(path) { }
     constexpr const char *path() const { return m_path; }
     // Resource path (":/assets/images/...") and its URL form for image views.
     QString resourcePath() const { return QStringLiteral(":/") + QLatin1String(m_path); }

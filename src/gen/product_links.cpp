@@ -19,10 +19,25 @@
 
 namespace productlinks {
 
-QString webSite() { return QStringLiteral(NORAVEL_WEB_SITE); }
-QString channel() { return QStringLiteral(NORAVEL_CHANNEL); }
-QString profile() { return QStringLiteral(NORAVEL_PROFILE); }
-QString phone1() { return QStringLiteral(NORAVEL_PHONE_1).trimmed(); }
-QString phone2() { return QStringLiteral(NORAVEL_PHONE_2).trimmed(); }
+QString webSite()
+{
+    return QStringLiteral(NORAVEL_WEB_SITE);
+}
+QString channel()
+{
+    return QStringLiteral(NORAVEL_CHANNEL);
+}
+QString profile()
+{
+    return QStringLiteral(NORAVEL_PROFILE);
+}
+QString phone1()
+{
+    return QStringLiteral(NORAVEL_PHONE_1).trimmed();
+}
+QString phone2()
+{
+    return QStringLiteral(NORAVEL_PHONE_2).trimmed();
+}
 
 } // namespace productlinks

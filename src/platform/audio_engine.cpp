@@ -50,8 +50,8 @@ CheckResult reported(CheckResult result)
                  "  client API version wanted: %lu.x (%s)\n"
                  "  Check that the installed libmpv works (for example by playing a file "
                  "with mpv).\n",
-                 qPrintable(result.detail), static_cast<unsigned long>(MPV_CLIENT_API_VERSION >> 16),
-                 mpvlib::libraryName());
+                 qPrintable(result.detail),
+                 static_cast<unsigned long>(MPV_CLIENT_API_VERSION >> 16), mpvlib::libraryName());
     return result;
 }
 
@@ -84,8 +84,7 @@ bool writeAll(int fd, const char *data, size_t size)
 {
     char byte = 0;
     ssize_t n;
-    while ((n = ::read(go, &byte, 1)) < 0 && errno == EINTR) {
-    }
+    while ((n = ::read(go, &byte, 1)) < 0 && errno == EINTR) { }
     if (n == 1) {
         const CheckResult result = checkHere();
         const std::string message =
@@ -110,8 +109,7 @@ CheckResult askHelper(Helper h)
     }
     ::close(h.answer);
     int status = 0;
-    while (::waitpid(h.pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (::waitpid(h.pid, &status, 0) < 0 && errno == EINTR) { }
     CheckResult result;
     const size_t newline = message.find('\n');
     if (newline == std::string::npos) {

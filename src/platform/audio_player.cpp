@@ -346,7 +346,8 @@ void AudioPlayer::handleEvent(const mpv_event &event)
             settleOpen(entry, {});
             Q_EMIT completion(true);
         } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            const QString message = QStringLiteral("cannot play %1: %2").arg(m_lastPath, mpvError(end->error));
+            const QString message =
+                QStringLiteral("cannot play %1: %2").arg(m_lastPath, mpvError(end->error));
             if (m_pendingOpens.count(entry))
                 settleOpen(entry, message);
             else

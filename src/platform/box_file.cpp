@@ -46,8 +46,8 @@ std::wstring wide(const QString &path)
 HANDLE openNative(const QString &path, DWORD disposition)
 {
     return CreateFileW(wide(path).c_str(), GENERIC_READ | GENERIC_WRITE,
-                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                       disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, disposition,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 void closeNative(Native &h)
@@ -331,8 +331,8 @@ void BoxFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes)
 {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t put = ::pwrite(m_fd, bytes.data() + done, bytes.size() - done,
-                                     off_t(offset + done));
+        const ssize_t put =
+            ::pwrite(m_fd, bytes.data() + done, bytes.size() - done, off_t(offset + done));
         if (put < 0) {
             if (errno == EINTR)
                 continue;

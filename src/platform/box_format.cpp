@@ -1,6 +1,5 @@
 #include "platform/box_format.h"
 
-
 #include <zlib.h>
 
 #include <bit>

@@ -51,7 +51,7 @@ struct BoxValue {
     std::variant<BoxAbsent, std::int64_t, double, bool, QString, BoxRecord> v;
 
     bool isAbsent() const { return std::holds_alternative<BoxAbsent>(v); }
-    template<class T>
+    template <class T>
     std::shared_ptr<T> record() const
     {
         if (auto r = std::get_if<BoxRecord>(&v))
@@ -72,7 +72,7 @@ public:
 // Reads within one span; running past its end throws BoxError.
 class ByteReader {
 public:
-    explicit ByteReader(std::span<const std::uint8_t> data) : m_data(data) {}
+    explicit ByteReader(std::span<const std::uint8_t> data) : m_data(data) { }
     std::uint8_t u8();
     std::uint32_t u32();
     double f64();
@@ -94,7 +94,8 @@ public:
     virtual ~BoxTypeAdapter() = default;
     virtual std::uint8_t typeId() const = 0;
     virtual std::shared_ptr<void> read(ByteReader &in, const AdapterRegistry &registry) const = 0;
-    virtual void write(ByteWriter &out, const void *object, const AdapterRegistry &registry) const = 0;
+    virtual void write(ByteWriter &out, const void *object,
+                       const AdapterRegistry &registry) const = 0;
 };
 
 class AdapterRegistry {

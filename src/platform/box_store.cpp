@@ -33,22 +33,26 @@ QRegularExpression damagedCopyPattern(const QString &boxFileName)
 // copy's path; throws BoxError when it cannot be written.
 QString saveDamagedTail(const QString &boxFile, std::span<const std::uint8_t> tail)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
+    const QString stamp =
+        QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
     const QString base = boxFile + QStringLiteral(".damaged-") + stamp;
     QString saved;
     for (int n = 0; n < 100 && saved.isEmpty(); ++n) {
-        const QString candidate = n == 0 ? base : base + QStringLiteral("-%1").arg(n, 2, 10, QLatin1Char('0'));
+        const QString candidate =
+            n == 0 ? base : base + QStringLiteral("-%1").arg(n, 2, 10, QLatin1Char('0'));
         if (createFileWith(candidate, tail))
             saved = candidate;
     }
     if (saved.isEmpty())
-        throw BoxError("no free name for a copy of the damaged tail beside " + boxFile.toStdString());
+        throw BoxError("no free name for a copy of the damaged tail beside "
+                       + boxFile.toStdString());
 
     // Names sort by time; only files of exactly this naming are ever deleted.
     const QFileInfo info(boxFile);
     const QRegularExpression pattern = damagedCopyPattern(info.fileName());
     QStringList copies;
-    const QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
+    const QStringList names =
+        info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
     for (const QString &name : names) {
         if (pattern.match(name).hasMatch())
             copies << name;
@@ -142,10 +146,11 @@ void Box::load()
         try {
             saved = saveDamagedTail(filePath(), tail);
         } catch (const BoxError &e) {
-            throw BoxError("box \"" + m_name.toStdString() + "\" has a damaged tail of "
-                           + std::to_string(tail.size()) + " bytes at offset " + std::to_string(m_end)
-                           + " that could not be saved before the repair, so the file is left as it is: "
-                           + e.what());
+            throw BoxError(
+                "box \"" + m_name.toStdString() + "\" has a damaged tail of "
+                + std::to_string(tail.size()) + " bytes at offset " + std::to_string(m_end)
+                + " that could not be saved before the repair, so the file is left as it is: "
+                + e.what());
         }
         m_file.truncate(m_end);
         m_file.sync();
@@ -268,8 +273,8 @@ void Box::append(std::vector<Op> ops)
     for (std::size_t i = 0; i < ops.size(); ++i) {
         Op &op = ops[i];
         auto it = m_entries.find(op.key);
-        undo.emplace_back(op.key, it == m_entries.end() ? std::nullopt
-                                                        : std::optional<Entry>(it->second));
+        undo.emplace_back(op.key,
+                          it == m_entries.end() ? std::nullopt : std::optional<Entry>(it->second));
         if (op.value) {
             if (it != m_entries.end())
                 ++m_superseded;

@@ -50,9 +50,9 @@ public:
     // is as it was before the call and the error is thrown.
     void put(const BoxKey &key, BoxValue value);
     void putAll(std::vector<std::pair<BoxKey, BoxValue>> entries); // one write, in order
-    std::uint32_t add(BoxValue value);                               // under nextAutoKey()
-    bool remove(const BoxKey &key);                                  // false: was not live
-    std::size_t clear();                                             // entries removed
+    std::uint32_t add(BoxValue value);                             // under nextAutoKey()
+    bool remove(const BoxKey &key);                                // false: was not live
+    std::size_t clear();                                           // entries removed
     void close();
 
     // Rewrites the file with the live frames only. Runs on its own after an append when

@@ -22,7 +22,7 @@ std::mutex mutex;
 std::unique_ptr<QLibrary> library; // while loaded
 bool kept = false;                 // load() succeeded: never unloaded again
 std::optional<LibraryError> keepFailure;
-std::atomic<bool> wanted{false};   // a load() is waiting for a probe to finish
+std::atomic<bool> wanted{false}; // a load() is waiting for a probe to finish
 
 void unloadLocked()
 {
@@ -44,16 +44,16 @@ std::optional<LibraryError> openLocked()
     library = std::make_unique<QLibrary>(QStringLiteral("mpv"), int(kMajor));
 #endif
     if (!library->load()) {
-        const std::string error = std::string(libraryName()) + " could not be loaded: "
-                                  + library->errorString().toStdString();
+        const std::string error = std::string(libraryName())
+                                  + " could not be loaded: " + library->errorString().toStdString();
         library.reset();
         return LibraryError(LibraryError::Kind::NotLoaded, error);
     }
     std::string missing;
     int missingCount = 0;
-#define NORAVEL_MPV_RESOLVE(name)                                                              \
-    table.name = reinterpret_cast<decltype(&::name)>(library->resolve(#name));                 \
-    if (!table.name && missingCount++ == 0)                                                    \
+#define NORAVEL_MPV_RESOLVE(name)                                                                  \
+    table.name = reinterpret_cast<decltype(&::name)>(library->resolve(#name));                     \
+    if (!table.name && missingCount++ == 0)                                                        \
         missing = #name;
     NORAVEL_MPV_FUNCTIONS(NORAVEL_MPV_RESOLVE)
 #undef NORAVEL_MPV_RESOLVE
@@ -62,7 +62,8 @@ std::optional<LibraryError> openLocked()
         error = std::string(libraryName()) + " is not a usable libmpv: it lacks " + missing;
         if (missingCount > 1)
             error += " and " + std::to_string(missingCount - 1) + " more of the functions used";
-    } else if (const unsigned long version = table.mpv_client_api_version(); (version >> 16) != kMajor) {
+    } else if (const unsigned long version = table.mpv_client_api_version();
+               (version >> 16) != kMajor) {
         error = std::string(libraryName()) + " offers client API " + std::to_string(version >> 16)
                 + "." + std::to_string(version & 0xffff) + ", not " + std::to_string(kMajor) + ".x";
     }

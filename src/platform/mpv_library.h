@@ -14,48 +14,48 @@
 namespace mpvlib {
 
 // Every function of the client API (client.h) this program may call.
-#define NORAVEL_MPV_FUNCTIONS(X)                                                               \
-    X(mpv_client_api_version)                                                                  \
-    X(mpv_error_string)                                                                        \
-    X(mpv_free)                                                                                \
-    X(mpv_client_name)                                                                         \
-    X(mpv_client_id)                                                                           \
-    X(mpv_create)                                                                              \
-    X(mpv_initialize)                                                                          \
-    X(mpv_destroy)                                                                             \
-    X(mpv_terminate_destroy)                                                                   \
-    X(mpv_create_client)                                                                       \
-    X(mpv_create_weak_client)                                                                  \
-    X(mpv_load_config_file)                                                                    \
-    X(mpv_get_time_us)                                                                         \
-    X(mpv_free_node_contents)                                                                  \
-    X(mpv_set_option)                                                                          \
-    X(mpv_set_option_string)                                                                   \
-    X(mpv_command)                                                                             \
-    X(mpv_command_node)                                                                        \
-    X(mpv_command_ret)                                                                         \
-    X(mpv_command_string)                                                                      \
-    X(mpv_command_async)                                                                       \
-    X(mpv_command_node_async)                                                                  \
-    X(mpv_abort_async_command)                                                                 \
-    X(mpv_set_property)                                                                        \
-    X(mpv_set_property_string)                                                                 \
-    X(mpv_set_property_async)                                                                  \
-    X(mpv_get_property)                                                                        \
-    X(mpv_get_property_string)                                                                 \
-    X(mpv_get_property_osd_string)                                                             \
-    X(mpv_get_property_async)                                                                  \
-    X(mpv_observe_property)                                                                    \
-    X(mpv_unobserve_property)                                                                  \
-    X(mpv_event_name)                                                                          \
-    X(mpv_event_to_node)                                                                       \
-    X(mpv_request_event)                                                                       \
-    X(mpv_request_log_messages)                                                                \
-    X(mpv_wait_event)                                                                          \
-    X(mpv_wakeup)                                                                              \
-    X(mpv_set_wakeup_callback)                                                                 \
-    X(mpv_wait_async_requests)                                                                 \
-    X(mpv_hook_add)                                                                            \
+#define NORAVEL_MPV_FUNCTIONS(X)                                                                   \
+    X(mpv_client_api_version)                                                                      \
+    X(mpv_error_string)                                                                            \
+    X(mpv_free)                                                                                    \
+    X(mpv_client_name)                                                                             \
+    X(mpv_client_id)                                                                               \
+    X(mpv_create)                                                                                  \
+    X(mpv_initialize)                                                                              \
+    X(mpv_destroy)                                                                                 \
+    X(mpv_terminate_destroy)                                                                       \
+    X(mpv_create_client)                                                                           \
+    X(mpv_create_weak_client)                                                                      \
+    X(mpv_load_config_file)                                                                        \
+    X(mpv_get_time_us)                                                                             \
+    X(mpv_free_node_contents)                                                                      \
+    X(mpv_set_option)                                                                              \
+    X(mpv_set_option_string)                                                                       \
+    X(mpv_command)                                                                                 \
+    X(mpv_command_node)                                                                            \
+    X(mpv_command_ret)                                                                             \
+    X(mpv_command_string)                                                                          \
+    X(mpv_command_async)                                                                           \
+    X(mpv_command_node_async)                                                                      \
+    X(mpv_abort_async_command)                                                                     \
+    X(mpv_set_property)                                                                            \
+    X(mpv_set_property_string)                                                                     \
+    X(mpv_set_property_async)                                                                      \
+    X(mpv_get_property)                                                                            \
+    X(mpv_get_property_string)                                                                     \
+    X(mpv_get_property_osd_string)                                                                 \
+    X(mpv_get_property_async)                                                                      \
+    X(mpv_observe_property)                                                                        \
+    X(mpv_unobserve_property)                                                                      \
+    X(mpv_event_name)                                                                              \
+    X(mpv_event_to_node)                                                                           \
+    X(mpv_request_event)                                                                           \
+    X(mpv_request_log_messages)                                                                    \
+    X(mpv_wait_event)                                                                              \
+    X(mpv_wakeup)                                                                                  \
+    X(mpv_set_wakeup_callback)                                                                     \
+    X(mpv_wait_async_requests)                                                                     \
+    X(mpv_hook_add)                                                                                \
     X(mpv_hook_continue)
 
 struct Functions {
@@ -71,11 +71,11 @@ extern Functions table;
 class LibraryError : public std::runtime_error {
 public:
     enum class Kind {
-        NotLoaded,  // no such file, or the system's loader refused it
-        NotLibmpv,  // loaded, but without the functions or client API this program calls
-        NoEngine,   // loaded, but it could not create an engine
+        NotLoaded, // no such file, or the system's loader refused it
+        NotLibmpv, // loaded, but without the functions or client API this program calls
+        NoEngine,  // loaded, but it could not create an engine
     };
-    LibraryError(Kind kind, const std::string &what) : std::runtime_error(what), kind(kind) {}
+    LibraryError(Kind kind, const std::string &what) : std::runtime_error(what), kind(kind) { }
     Kind kind;
 };
 

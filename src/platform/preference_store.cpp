@@ -65,7 +65,7 @@ const char *typeName(const Json &value)
 
 } // namespace
 
-PreferenceStore::PreferenceStore(std::unique_ptr<Data> data) : d(std::move(data)) {}
+PreferenceStore::PreferenceStore(std::unique_ptr<Data> data) : d(std::move(data)) { }
 PreferenceStore::~PreferenceStore() = default;
 
 PreferenceStore &PreferenceStore::instance()
@@ -193,8 +193,8 @@ bool PreferenceStore::write(const QString &key, T value)
         return false;
     case FileState::Readable:
         if (!isBlank(onDisk) && parse(onDisk).is_discarded()) {
-            qWarning().noquote() << "preferences: not saved, the file is not valid JSON and is kept:"
-                                 << path;
+            qWarning().noquote()
+                << "preferences: not saved, the file is not valid JSON and is kept:" << path;
             return false;
         }
         break;
@@ -207,8 +207,7 @@ bool PreferenceStore::write(const QString &key, T value)
     const std::string text = d->document.dump();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
-        || file.write(text.data(), qint64(text.size())) != qint64(text.size())
-        || !file.commit()) {
+        || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
         qWarning().noquote() << "preferences: not saved," << path << ":" << file.errorString();
         return false;
     }

@@ -8,7 +8,7 @@
 namespace {
 // Qt's own "no limit" for window sizes (not exported by its public headers).
 constexpr int maxExtent = (1 << 24) - 1;
-}
+} // namespace
 
 WindowFrame &WindowFrame::instance()
 {
@@ -134,7 +134,8 @@ void WindowFrame::recenterIfFrameChanged()
         return;
     // Still where the last centring put it: the frame there, or the window itself where it
     // was placed with the margins known then (window managers keep one or the other).
-    const QPoint placedWindow = m_centredAt + QPoint(m_centredMargins.left(), m_centredMargins.top());
+    const QPoint placedWindow =
+        m_centredAt + QPoint(m_centredMargins.left(), m_centredMargins.top());
     if (m_window->framePosition() == m_centredAt || m_window->position() == placedWindow)
         center();
     else

@@ -123,9 +123,8 @@ QCoro::Task<DatabaseService::Database> DatabaseService::database()
 QCoro::Task<SourehPtr> DatabaseService::getSourehById(std::int64_t id)
 {
     sqlite3 *db = (co_await database())->handle();
-    auto rows = co_await m_worker->run([db, id] {
-        return selectAll(db, "ChapterProperty", "Id = ?", id, &Soureh::fromMap);
-    });
+    auto rows = co_await m_worker->run(
+        [db, id] { return selectAll(db, "ChapterProperty", "Id = ?", id, &Soureh::fromMap); });
     if (rows.empty())
         throw IndexError("no surah with Id " + std::to_string(id));
     co_return rows.front();
@@ -134,9 +133,8 @@ QCoro::Task<SourehPtr> DatabaseService::getSourehById(std::int64_t id)
 QCoro::Task<std::vector<SourehPtr>> DatabaseService::sourehList()
 {
     sqlite3 *db = (co_await database())->handle();
-    co_return co_await m_worker->run([db] {
-        return selectAll(db, "ChapterProperty", nullptr, std::nullopt, &Soureh::fromMap);
-    });
+    co_return co_await m_worker->run(
+        [db] { return selectAll(db, "ChapterProperty", nullptr, std::nullopt, &Soureh::fromMap); });
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::ayahsWhere(const char *filter,

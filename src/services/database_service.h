@@ -60,9 +60,8 @@ private:
     AsyncResult<Database> opening();
     QCoro::Task<> runOpening(AsyncResult<Database> result);
     QCoro::Task<std::vector<SourehItemPtr>> ayahsWhere(const char *filter, std::int64_t value);
-    QCoro::Task<std::map<std::int64_t, SourehPtr>> firstAyahOf(const char *filter,
-                                                                std::int64_t value,
-                                                                const char *what);
+    QCoro::Task<std::map<std::int64_t, SourehPtr>>
+    firstAyahOf(const char *filter, std::int64_t value, const char *what);
 
     QString m_assetPath;
     std::unique_ptr<SqliteWorker> m_worker;

@@ -13,8 +13,8 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path)
     sqlite3 *db = nullptr;
     const QByteArray file = path.toUtf8();
     // Only the worker thread touches the connection, so SQLite's own locking is not needed.
-    const int rc = sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
-                                   nullptr);
+    const int rc =
+        sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
     SqliteConnection connection(db);
     if (rc != SQLITE_OK) {
         throw DatabaseOpenError("cannot open the database " + file.toStdString() + ": "
@@ -23,14 +23,12 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path)
     // The file is small and never written: map it instead of copying pages in with read
     // calls. Then make SQLite read the header now; it would otherwise wait for a query.
     char *error = nullptr;
-    if (sqlite3_exec(db,
-                     "PRAGMA mmap_size = 268435456; SELECT count(*) FROM sqlite_master",
+    if (sqlite3_exec(db, "PRAGMA mmap_size = 268435456; SELECT count(*) FROM sqlite_master",
                      nullptr, nullptr, &error)
         != SQLITE_OK) {
         std::string reason = error ? error : sqlite3_errmsg(db);
         sqlite3_free(error);
-        throw DatabaseOpenError("cannot read the database " + file.toStdString() + ": "
-                                + reason);
+        throw DatabaseOpenError("cannot read the database " + file.toStdString() + ": " + reason);
     }
     return connection;
 }
@@ -119,14 +117,18 @@ SqlValue StatementRow::value(std::string_view column) const
     if (c < 0)
         return SqlValue::null();
     switch (sqlite3_column_type(m_stmt, c)) {
-    case SQLITE_INTEGER: return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
-    case SQLITE_FLOAT: return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
+    case SQLITE_INTEGER:
+        return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
+    case SQLITE_FLOAT:
+        return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
     case SQLITE_TEXT: {
         // A copy for a UTF-16 database (the shipped one); SQLite converts any other.
         const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, c));
         return SqlValue::ofText(QString(text, sqlite3_column_bytes16(m_stmt, c) / 2));
     }
-    case SQLITE_BLOB: return SqlValue::ofBlob();
-    default: return SqlValue::null();
+    case SQLITE_BLOB:
+        return SqlValue::ofBlob();
+    default:
+        return SqlValue::null();
     }
 }

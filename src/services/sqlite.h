@@ -26,7 +26,7 @@ public:
     sqlite3 *handle() const { return m_db; }
 
 private:
-    explicit SqliteConnection(sqlite3 *db) : m_db(db) {}
+    explicit SqliteConnection(sqlite3 *db) : m_db(db) { }
     sqlite3 *m_db = nullptr;
 };
 

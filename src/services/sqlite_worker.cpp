@@ -2,7 +2,7 @@
 
 #include <QMetaObject>
 
-SqliteWorker::SqliteWorker() : m_thread([this] { loop(); }) {}
+SqliteWorker::SqliteWorker() : m_thread([this] { loop(); }) { }
 
 SqliteWorker::~SqliteWorker()
 {

@@ -28,8 +28,9 @@ const FontAlias *aliases(int *count)
 QStringList registerAppFonts()
 {
     QSet<QString> loaded;
-    QDirIterator it(QStringLiteral(":/assets/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")},
-                    QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator it(QStringLiteral(":/assets/fonts"),
+                    {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         // Read in place from the mapped bundle; loading by name would copy each file to the heap.
         const QResource file(it.next());

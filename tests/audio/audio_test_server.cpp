@@ -72,7 +72,8 @@ void AudioTestServer::accept(QTcpSocket *socket)
         if (end < 0)
             return;
         const QList<QByteArray> requestLine = buffer->left(buffer->indexOf("\r\n")).split(' ');
-        onRequest(socket, requestLine.size() >= 2 ? QString::fromLatin1(requestLine.at(1)) : QString());
+        onRequest(socket,
+                  requestLine.size() >= 2 ? QString::fromLatin1(requestLine.at(1)) : QString());
     };
     connect(socket, &QTcpSocket::readyRead, this, read);
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -124,7 +125,8 @@ void AudioTestServer::sendPieces(QTcpSocket *socket, QByteArray body, Response r
 {
     QPointer<QTcpSocket> guard(socket);
     const bool chunked = response.length == Response::Length::Chunked && response.status != 204;
-    const qsizetype pieceSize = qMax<qsizetype>(1, (body.size() + response.pieces - 1) / qMax(1, response.pieces));
+    const qsizetype pieceSize =
+        qMax<qsizetype>(1, (body.size() + response.pieces - 1) / qMax(1, response.pieces));
     qsizetype size = qMin<qsizetype>(pieceSize, body.size() - offset);
     bool closing = false;
     if (response.closeAfter >= 0 && offset + size >= response.closeAfter) {
@@ -165,8 +167,9 @@ TestCertificates TestCertificates::generate(const QString &folder)
         openssl.setWorkingDirectory(folder);
         openssl.start(QStringLiteral("openssl"), args);
         if (!openssl.waitForFinished(60000) || openssl.exitCode() != 0) {
-            result.error = QStringLiteral("openssl %1: %2").arg(args.join(QLatin1Char(' ')),
-                                                               QString::fromLocal8Bit(openssl.readAllStandardError()));
+            result.error = QStringLiteral("openssl %1: %2")
+                               .arg(args.join(QLatin1Char(' ')),
+                                    QString::fromLocal8Bit(openssl.readAllStandardError()));
             return false;
         }
         return true;
@@ -177,23 +180,28 @@ TestCertificates TestCertificates::generate(const QString &folder)
     ext.write("subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
               "keyUsage=digitalSignature,keyEncipherment\nextendedKeyUsage=serverAuth\n");
     ext.close();
-    const QStringList ec = {QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
-                            QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
+    const QStringList ec = {
+        QStringLiteral("-newkey"), QStringLiteral("ec"), QStringLiteral("-pkeyopt"),
+        QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes")};
     if (!run(QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + ec
-             + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"), QStringLiteral("-out"),
-                           QStringLiteral("ca.pem"), QStringLiteral("-days"), QStringLiteral("2"),
-                           QStringLiteral("-subj"), QStringLiteral("/CN=Audio Test Authority"),
-                           QStringLiteral("-addext"), QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                           QStringLiteral("-addext"), QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
+             + QStringList{QStringLiteral("-keyout"), QStringLiteral("ca.key"),
+                           QStringLiteral("-out"), QStringLiteral("ca.pem"),
+                           QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                           QStringLiteral("/CN=Audio Test Authority"), QStringLiteral("-addext"),
+                           QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                           QStringLiteral("-addext"),
+                           QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")}))
         return result;
     if (!run(QStringList{QStringLiteral("req")} + ec
-             + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"), QStringLiteral("-out"),
-                           QStringLiteral("server.csr"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}))
+             + QStringList{QStringLiteral("-keyout"), QStringLiteral("server.key"),
+                           QStringLiteral("-out"), QStringLiteral("server.csr"),
+                           QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")}))
         return result;
-    if (!run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"), QStringLiteral("server.csr"),
-              QStringLiteral("-CA"), QStringLiteral("ca.pem"), QStringLiteral("-CAkey"), QStringLiteral("ca.key"),
-              QStringLiteral("-CAcreateserial"), QStringLiteral("-out"), QStringLiteral("server.pem"),
-              QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")}))
+    if (!run({QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+              QStringLiteral("server.csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+              QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+              QStringLiteral("-out"), QStringLiteral("server.pem"), QStringLiteral("-days"),
+              QStringLiteral("2"), QStringLiteral("-extfile"), QStringLiteral("server.ext")}))
         return result;
     auto readAll = [&](const QString &name) {
         QFile f(dir.filePath(name));

@@ -22,10 +22,10 @@ public:
         int status = 200;
         QByteArray body;
         enum class Length { Known, Chunked } length = Length::Known;
-        int pieces = 4;          // the body is sent in this many pieces...
-        int pauseMs = 10;        // ...with this pause between them
-        qint64 closeAfter = -1;  // close the connection after this many body bytes
-        int holdUntil = 0;       // answer only once this many requests for the path arrived
+        int pieces = 4;         // the body is sent in this many pieces...
+        int pauseMs = 10;       // ...with this pause between them
+        qint64 closeAfter = -1; // close the connection after this many body bytes
+        int holdUntil = 0;      // answer only once this many requests for the path arrived
         // Bodies for the first, second... request of the path (overrides body).
         QList<QByteArray> bodies;
     };

@@ -135,25 +135,31 @@ private:
                   bool ignoreSoundMode = false, const QString &qari = QStringLiteral("torvani"))
     {
         m_progress.clear();
-        auto onProgress = [this](std::int64_t received, std::int64_t total) { m_progress << Progress{received, total}; };
-        return QCoro::waitFor(capture(audio::getPlayingSource(m_remote, audio::AudioSettings{qari, mode}, isTranslation,
-                                                              onProgress, soureh(s), aye(v), ignoreSoundMode)));
+        auto onProgress = [this](std::int64_t received, std::int64_t total) {
+            m_progress << Progress{received, total};
+        };
+        return QCoro::waitFor(capture(
+            audio::getPlayingSource(m_remote, audio::AudioSettings{qari, mode}, isTranslation,
+                                    onProgress, soureh(s), aye(v), ignoreSoundMode)));
     }
 
     // With the base addresses of the preference store, as the repository reads them.
-    Outcome fetchFromCurrentSources(std::int64_t mode, bool isTranslation, std::int64_t s, std::int64_t v)
+    Outcome fetchFromCurrentSources(std::int64_t mode, bool isTranslation, std::int64_t s,
+                                    std::int64_t v)
     {
         audio::AudioSettings settings = audio::currentSettings();
         settings.qari = QStringLiteral("torvani");
         settings.playingSoundMode = mode;
-        return QCoro::waitFor(
-            capture(audio::getPlayingSource(m_remote, settings, isTranslation, {}, soureh(s), aye(v))));
+        return QCoro::waitFor(capture(
+            audio::getPlayingSource(m_remote, settings, isTranslation, {}, soureh(s), aye(v))));
     }
 
     void setHosts(const QString &recitation, const QString &translation)
     {
-        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), recitation));
-        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationHost"), translation));
+        QVERIFY(
+            PreferenceStore::instance().setString(QStringLiteral("recitationHost"), recitation));
+        QVERIFY(
+            PreferenceStore::instance().setString(QStringLiteral("translationHost"), translation));
     }
 
     QString supportRoot() const { return m_support->path() + QStringLiteral("/support"); }
@@ -165,7 +171,8 @@ private Q_SLOTS:
         m_certs = TestCertificates::generate(m_certDir.path());
         QVERIFY2(m_certs.error.isEmpty(), qPrintable(m_certs.error));
         // Only this process's client factory trusts the test authority.
-        httpclient::install(std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
+        httpclient::install(
+            std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
         m_http = std::make_unique<AudioTestServer>();
         m_https = std::make_unique<AudioTestServer>(m_certs.server, m_certs.serverKey);
         QVERIFY(m_http->isListening());
@@ -186,8 +193,8 @@ private Q_SLOTS:
 
     void presentFileMakesNoRequest()
     {
-        const QString path = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1}, *soureh(3),
-                                               *aye(7), false, false);
+        const QString path = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                               *soureh(3), *aye(7), false, false);
         QVERIFY(QDir().mkpath(QFileInfo(path).path()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -215,7 +222,8 @@ private Q_SLOTS:
                                            : QStringLiteral("/quran/torvani/001001.mp3");
         AudioTestServer::Response response;
         response.body = noise(96 * 1024, 1);
-        response.length = chunked ? AudioTestServer::Response::Length::Chunked : AudioTestServer::Response::Length::Known;
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked
+                                  : AudioTestServer::Response::Length::Known;
         response.pieces = 6;
         response.pauseMs = 30;
         m_http->setResponse(serverPath, response);
@@ -273,8 +281,10 @@ private Q_SLOTS:
         const Outcome out = fetch(mode, isTranslation, 114, 6, ignoreSoundMode);
         QCOMPARE(out.what(), QString());
         QCOMPARE(readFile(*out.path), body);
-        const QString folder = translation ? QStringLiteral("translation") : QStringLiteral("torvani");
-        QCOMPARE(*out.path, QDir::toNativeSeparators(supportRoot() + QLatin1Char('/') + folder + QStringLiteral("/114006.mp3")));
+        const QString folder =
+            translation ? QStringLiteral("translation") : QStringLiteral("torvani");
+        QCOMPARE(*out.path, QDir::toNativeSeparators(supportRoot() + QLatin1Char('/') + folder
+                                                     + QStringLiteral("/114006.mp3")));
         QCOMPARE(m_https->requestCount(translationPath) - translationBefore, translation ? 1 : 0);
         QCOMPARE(m_http->requestCount(recitationPath) - recitationBefore, translation ? 0 : 1);
     }
@@ -323,9 +333,12 @@ private Q_SLOTS:
         AudioTestServer::Response response;
         response.body = noise(40 * 1024, 9);
         m_http->setResponse(QStringLiteral("/quran/torvani/019001.mp3"), response);
-        auto throwing = [](std::int64_t, std::int64_t) { throw std::runtime_error("listener gone"); };
-        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
-            m_remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, throwing, soureh(19), aye(1))));
+        auto throwing = [](std::int64_t, std::int64_t) {
+            throw std::runtime_error("listener gone");
+        };
+        const Outcome out = QCoro::waitFor(capture(
+            audio::getPlayingSource(m_remote, audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                    false, throwing, soureh(19), aye(1))));
         QCOMPARE(out.what(), QStringLiteral("listener gone"));
         QCOMPARE(filesUnder(supportRoot()), QStringList());
     }
@@ -353,7 +366,8 @@ private Q_SLOTS:
         const QString serverPath = QStringLiteral("/quran/torvani/005003.mp3");
         AudioTestServer::Response response;
         response.body = noise(80 * 1024, 4);
-        response.length = chunked ? AudioTestServer::Response::Length::Chunked : AudioTestServer::Response::Length::Known;
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked
+                                  : AudioTestServer::Response::Length::Known;
         response.pieces = 8;
         response.closeAfter = 40 * 1024;
         m_http->setResponse(serverPath, response);
@@ -377,7 +391,8 @@ private Q_SLOTS:
 
     void nothingListeningIsAConnectionError()
     {
-        setHosts(QStringLiteral("127.0.0.1:%1").arg(closedPort()), QStringLiteral("127.0.0.1:%1").arg(closedPort()));
+        setHosts(QStringLiteral("127.0.0.1:%1").arg(closedPort()),
+                 QStringLiteral("127.0.0.1:%1").arg(closedPort()));
         for (bool isTranslation : {false, true}) {
             const Outcome out = fetch(3, isTranslation, 1, 2);
             const auto error = out.downloadError();
@@ -399,8 +414,10 @@ private Q_SLOTS:
         m_http->setResponse(QStringLiteral("/quran/torvani/036001.mp3"), response);
 
         const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
-        auto first = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
-        auto second = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
+        auto first =
+            capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
+        auto second =
+            capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
         const Outcome a = QCoro::waitFor(std::move(first));
         const Outcome b = QCoro::waitFor(std::move(second));
         QCOMPARE(a.what(), QString());
@@ -414,10 +431,12 @@ private Q_SLOTS:
 
     void untrustedCertificateIsRefused()
     {
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/001002.mp3"), AudioTestServer::Response{200, "x"});
+        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/001002.mp3"),
+                             AudioTestServer::Response{200, "x"});
         httpclient::install(nullptr); // the default factory does not know the test authority
         const Outcome out = fetch(2, true, 1, 2);
-        httpclient::install(std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
+        httpclient::install(
+            std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
         const auto error = out.downloadError();
         QVERIFY2(error.has_value(), qPrintable(out.what()));
         QCOMPARE(filesUnder(supportRoot()), QStringList());
@@ -448,16 +467,21 @@ private Q_SLOTS:
     void baseAddressesWithPathsKeepEachSourceApart()
     {
         auto setBases = [](const QString &recitation, const QString &translation) {
-            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), recitation));
-            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), translation));
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
+                                                          recitation));
+            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
+                                                          translation));
         };
-        const QByteArray mirrorA = noise(6000, 20), mirrorB = noise(6000, 21), translation = noise(6000, 22),
-                         hostA = noise(6000, 23);
-        m_http->setResponse(QStringLiteral("/mirror/a/torvani/001002.mp3"), AudioTestServer::Response{200, mirrorA});
-        m_http->setResponse(QStringLiteral("/mirror/b/001002.mp3"), AudioTestServer::Response{200, mirrorB});
+        const QByteArray mirrorA = noise(6000, 20), mirrorB = noise(6000, 21),
+                         translation = noise(6000, 22), hostA = noise(6000, 23);
+        m_http->setResponse(QStringLiteral("/mirror/a/torvani/001002.mp3"),
+                            AudioTestServer::Response{200, mirrorA});
+        m_http->setResponse(QStringLiteral("/mirror/b/001002.mp3"),
+                            AudioTestServer::Response{200, mirrorB});
         m_https->setResponse(QStringLiteral("/data/translations/Fooladvand/001002.mp3"),
                              AudioTestServer::Response{200, translation});
-        m_http->setResponse(QStringLiteral("/quran/torvani/001002.mp3"), AudioTestServer::Response{200, hostA});
+        m_http->setResponse(QStringLiteral("/quran/torvani/001002.mp3"),
+                            AudioTestServer::Response{200, hostA});
 
         // Mode 3 asks for both languages; each comes from its base address, the whole
         // prefix before the file name (with or without a closing '/').
@@ -470,14 +494,18 @@ private Q_SLOTS:
         QCOMPARE(readFile(*a.path), mirrorA);
         QCOMPARE(readFile(*t.path), translation);
         QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
-        QCOMPARE(m_https->requestCount(QStringLiteral("/data/translations/Fooladvand/001002.mp3")), 1);
+        QCOMPARE(m_https->requestCount(QStringLiteral("/data/translations/Fooladvand/001002.mp3")),
+                 1);
         // Inside the language folders, one folder per source.
         const QString root = QDir::toNativeSeparators(supportRoot()) + QDir::separator();
-        QVERIFY2(a.path->startsWith(root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("127.0.0.1_")),
+        QVERIFY2(a.path->startsWith(root + QStringLiteral("torvani") + QDir::separator()
+                                    + QStringLiteral("127.0.0.1_")),
                  qPrintable(*a.path));
-        QVERIFY2(t.path->startsWith(root + QStringLiteral("translation") + QDir::separator()), qPrintable(*t.path));
+        QVERIFY2(t.path->startsWith(root + QStringLiteral("translation") + QDir::separator()),
+                 qPrintable(*t.path));
         QCOMPARE(QFileInfo(*a.path).dir().dirName(),
-                 audio::sourceFolderName(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host())));
+                 audio::sourceFolderName(
+                     QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host())));
 
         // Another recitation source: the file of the first is not taken for it.
         setBases(QStringLiteral("http://%1/mirror/b/").arg(m_http->host()), QString());
@@ -490,7 +518,8 @@ private Q_SLOTS:
         setBases(QString(), QString());
         const Outcome h = fetchFromCurrentSources(1, false, 1, 2);
         QCOMPARE(h.what(), QString());
-        QCOMPARE(*h.path, root + QStringLiteral("torvani") + QDir::separator() + QStringLiteral("001002.mp3"));
+        QCOMPARE(*h.path, root + QStringLiteral("torvani") + QDir::separator()
+                              + QStringLiteral("001002.mp3"));
         QCOMPARE(readFile(*h.path), hostA);
         QCOMPARE(readFile(*a.path), mirrorA);
         QCOMPARE(readFile(*b.path), mirrorB);
@@ -510,7 +539,8 @@ private Q_SLOTS:
     void silentConnectionIsATimeout()
     {
         QFETCH(bool, headersFirst);
-        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{},
+                                                                  std::chrono::milliseconds(1500)));
         AudioTestServer::Response response;
         response.body = noise(20000, 12);
         if (headersFirst) {
@@ -520,8 +550,9 @@ private Q_SLOTS:
             response.holdUntil = 1000;
         }
         m_http->setResponse(QStringLiteral("/quran/torvani/002003.mp3"), response);
-        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
-            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(3))));
+        const Outcome out = QCoro::waitFor(capture(
+            audio::getPlayingSource(remote, audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                    false, {}, soureh(2), aye(3))));
         const auto error = out.downloadError();
         QVERIFY2(error.has_value(), qPrintable(out.what()));
         QCOMPARE(error->kind(), DownloadError::Kind::ConnectionTimeout);
@@ -530,8 +561,8 @@ private Q_SLOTS:
 
     void silentDownloadReachesTheReaderAsAConnectionFailure()
     {
-        auto remote = std::make_unique<QuranRemoteDataSource>(
-            std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        auto remote = std::make_unique<QuranRemoteDataSource>(std::make_unique<ApiService>(
+            ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
         QuranRepository repository(nullptr, std::move(remote)); // no database needed for audio
         auto bloc = std::make_shared<SourehTextBloc>(repository);
         std::optional<SourehSoundError> error;
@@ -552,14 +583,16 @@ private Q_SLOTS:
     void slowButSteadyDownloadIsNoTimeout()
     {
         // Longer in all than the stall time-out, but never silent for long.
-        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{},
+                                                                  std::chrono::milliseconds(1500)));
         AudioTestServer::Response response;
         response.body = noise(24000, 13);
         response.pieces = 12;
         response.pauseMs = 150;
         m_http->setResponse(QStringLiteral("/quran/torvani/002004.mp3"), response);
-        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
-            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(2), aye(4))));
+        const Outcome out = QCoro::waitFor(capture(
+            audio::getPlayingSource(remote, audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                    false, {}, soureh(2), aye(4))));
         QCOMPARE(out.what(), QString());
         QCOMPARE(readFile(*out.path), response.body);
     }
@@ -570,7 +603,8 @@ private Q_SLOTS:
         const QString path = audio::getFileURL(settings, *soureh(4), *aye(5), false, false);
         QVERIFY(QDir().mkpath(path));
         QVERIFY(!audio::fileExists(settings, *soureh(4), *aye(5), false, false));
-        m_http->setResponse(QStringLiteral("/quran/torvani/004005.mp3"), AudioTestServer::Response{200, noise(3000, 14)});
+        m_http->setResponse(QStringLiteral("/quran/torvani/004005.mp3"),
+                            AudioTestServer::Response{200, noise(3000, 14)});
 
         // The download is tried and fails as a download into a bad place does; the folder is
         // never handed out as the audio.
@@ -587,14 +621,16 @@ private Q_SLOTS:
         // A data source that reports success without having written anything.
         class SilentRemote : public QuranRemoteDataSource {
         public:
-            QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings, bool, bool, audio::ProgressCallback,
-                                                        QString, QString) override
+            QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings, bool, bool,
+                                                        audio::ProgressCallback, QString,
+                                                        QString) override
             {
                 co_return DownloadResponse{201, {}, 0};
             }
         } remote;
-        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
-            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false, {}, soureh(1), aye(1))));
+        const Outcome out = QCoro::waitFor(capture(
+            audio::getPlayingSource(remote, audio::AudioSettings{QStringLiteral("torvani"), 1},
+                                    false, {}, soureh(1), aye(1))));
         QCOMPARE(out.what(), QStringLiteral("File Not Found Exception"));
         QVERIFY(!out.downloadError().has_value());
     }

@@ -41,16 +41,18 @@ private:
     std::vector<SourehItemPtr> m_items;
     std::unique_ptr<ReaderPlayback> m_playback;
     QPointer<AudioPlayerAdapter> m_player;
-    QStringList m_timeline; // "A2" when a file is handed to playback, "end" when the player finished one
+    QStringList
+        m_timeline; // "A2" when a file is handed to playback, "end" when the player finished one
     int m_failures = 0;
 
     QByteArray makeTone(const QString &seconds)
     {
         const QString path = m_dir.filePath(QStringLiteral("tone-%1.mp3").arg(seconds));
         QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                          QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
-                                          seconds, QStringLiteral("sine"), QStringLiteral("440")});
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                   QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
+                   seconds, QStringLiteral("sine"), QStringLiteral("440")});
         if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
             qFatal("sox failed: %s", sox.readAllStandardError().constData());
         return testsupport::readFile(path);
@@ -59,7 +61,8 @@ private:
     static QString label(const QString &path)
     {
         const bool translation = QFileInfo(path).dir().dirName() == QLatin1String("translation");
-        return (translation ? QStringLiteral("T") : QStringLiteral("A")) + QString::number(QFileInfo(path).baseName().right(3).toInt());
+        return (translation ? QStringLiteral("T") : QStringLiteral("A"))
+               + QString::number(QFileInfo(path).baseName().right(3).toInt());
     }
 
     // What the logic object does for PlaySound, with the program's settings and servers.
@@ -68,7 +71,8 @@ private:
         QPointer<ReaderPlayback> playback = m_playback.get();
         QString path;
         try {
-            path = co_await audio::getPlayingSource(m_remote, audio::currentSettings(), isTranslation, {}, m_surah, item);
+            path = co_await audio::getPlayingSource(m_remote, audio::currentSettings(),
+                                                    isTranslation, {}, m_surah, item);
         } catch (const std::exception &e) {
             qWarning("the test's fetch failed: %s", e.what());
         }
@@ -95,14 +99,19 @@ private:
 
     void serve(const QString &name, const QByteArray &body)
     {
-        m_http->setResponse(QStringLiteral("/quran/torvani/") + name, AudioTestServer::Response{200, body});
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/") + name, AudioTestServer::Response{200, body});
+        m_http->setResponse(QStringLiteral("/quran/torvani/") + name,
+                            AudioTestServer::Response{200, body});
+        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/") + name,
+                             AudioTestServer::Response{200, body});
     }
 
     static QString stateText()
     {
         const PlaybackState &s = playbackState();
-        return QStringLiteral("%1 %2 %3").arg(s.playing() ? "on" : "off").arg(s.playingIndex()).arg(s.playingAyeIndex());
+        return QStringLiteral("%1 %2 %3")
+            .arg(s.playing() ? "on" : "off")
+            .arg(s.playingIndex())
+            .arg(s.playingAyeIndex());
     }
 
 private Q_SLOTS:
@@ -113,7 +122,8 @@ private Q_SLOTS:
         audioengine::initialize();
         m_certs = TestCertificates::generate(m_dir.path());
         QVERIFY2(m_certs.error.isEmpty(), qPrintable(m_certs.error));
-        httpclient::install(std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
+        httpclient::install(
+            std::make_unique<MyHttpOverrides>(QList<QSslCertificate>{m_certs.authority}));
         m_http = std::make_unique<AudioTestServer>();
         m_https = std::make_unique<AudioTestServer>(m_certs.server, m_certs.serverKey);
         QVERIFY(m_http->isListening() && m_https->isListening());
@@ -133,8 +143,10 @@ private Q_SLOTS:
     void init()
     {
         m_support = std::make_unique<testsupport::TempAppSupport>();
-        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), m_http->host()));
-        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationHost"), m_https->host()));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"),
+                                                      m_http->host()));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationHost"),
+                                                      m_https->host()));
         PlaybackState &s = playbackState();
         s.setPlaying(false);
         s.setPlayingIndex(-1);
@@ -182,7 +194,8 @@ private Q_SLOTS:
         QCOMPARE(m_http->requests().mid(httpBefore),
                  (QStringList{"/quran/torvani/108002.mp3", "/quran/torvani/108003.mp3"}));
         QCOMPARE(m_https->requests().mid(httpsBefore),
-                 (QStringList{"/quran/darvelintarjome/108002.mp3", "/quran/darvelintarjome/108003.mp3"}));
+                 (QStringList{"/quran/darvelintarjome/108002.mp3",
+                              "/quran/darvelintarjome/108003.mp3"}));
         QVERIFY(!m_playback->player()); // released at the end of the surah
     }
 
@@ -219,14 +232,16 @@ private Q_SLOTS:
         QByteArray junk(6000, Qt::Uninitialized);
         for (auto &c : junk)
             c = static_cast<char>(rng());
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"), AudioTestServer::Response{200, junk});
+        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"),
+                             AudioTestServer::Response{200, junk});
         m_playback->longPress(1);
         QTRY_VERIFY_WITH_TIMEOUT(!playbackState().playing(), 30000);
         QCOMPARE(m_timeline.join(' '), QStringLiteral("T2 end A2 end T3"));
         QCOMPARE(m_failures, 1);
         QCOMPARE(stateText(), QStringLiteral("off -1 2"));
         QVERIFY(!m_playback->player());
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"), AudioTestServer::Response{200, m_tone});
+        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"),
+                             AudioTestServer::Response{200, m_tone});
     }
 };
 

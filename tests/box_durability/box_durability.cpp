@@ -7,12 +7,12 @@
 #include "data/recent_aye_manager.h"
 #include "platform/app_support.h"
 
+#include "support/test_support.h"
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
-#include "support/test_support.h"
 
 #include <QtTest>
 
@@ -229,12 +229,14 @@ private Q_SLOTS:
                     ++inFlightLost;
             } else {
                 QVERIFY2(inFlight, qPrintable(QStringLiteral("boxes differ after a kill at %1 with "
-                                                             "nothing in flight").arg(nextSeq)));
+                                                             "nothing in flight")
+                                                  .arg(nextSeq)));
                 Model withInFlight = model;
                 withInFlight.apply(*inFlight);
                 QVERIFY2(found == withInFlight,
                          qPrintable(QStringLiteral("boxes differ from every allowed state after "
-                                                   "a kill during %1").arg(*inFlight)));
+                                                   "a kill during %1")
+                                        .arg(*inFlight)));
                 model = withInFlight;
                 ++inFlightLanded;
             }
@@ -246,12 +248,12 @@ private Q_SLOTS:
                 const char *name = iterations % 2 ? "/recent_aye.vesk" : "/bookmarked_aye.vesk";
                 QFile f(dir + name);
                 QVERIFY(f.open(QIODevice::ReadWrite | QIODevice::Append));
-                const QByteArray whole = f.size() > 0 ? (f.seek(0), f.read(64)) : QByteArray(40, '\x7f');
+                const QByteArray whole =
+                    f.size() > 0 ? (f.seek(0), f.read(64)) : QByteArray(40, '\x7f');
                 QVERIFY(f.seek(f.size()));
                 f.write(whole.left(int(QRandomGenerator::global()->bounded(1, int(whole.size())))));
                 f.close();
             }
-
         }
         qInfo("%d kills, %lld operations; the one in flight was kept %d times, lost %d times",
               iterations, nextSeq, inFlightLanded, inFlightLost);

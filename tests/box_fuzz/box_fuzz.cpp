@@ -26,7 +26,7 @@ void check(bool ok, const char *what)
     }
 }
 
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
+void quiet(QtMsgType, const QMessageLogContext &, const QString &) { }
 
 QByteArray readFile(const QString &path)
 {
@@ -47,7 +47,8 @@ void mendChecksums(QByteArray &b)
     std::size_t pos = 0;
     const std::size_t n = std::size_t(b.size());
     while (n - pos >= 4) {
-        const std::uint32_t len = p[pos] | p[pos + 1] << 8 | p[pos + 2] << 16 | std::uint32_t(p[pos + 3]) << 24;
+        const std::uint32_t len =
+            p[pos] | p[pos + 1] << 8 | p[pos + 2] << 16 | std::uint32_t(p[pos + 3]) << 24;
         if (len < 8 || len > n - pos)
             break;
         const std::uint32_t crc = box::crc32Of(std::span<const std::uint8_t>(p + pos, len - 4));
@@ -66,7 +67,10 @@ struct Env {
     }
     QTemporaryDir dir;
     std::shared_ptr<box::AdapterRegistry> registry = std::make_shared<box::AdapterRegistry>();
-    QString path(const char *suffix) const { return QDir(dir.path()).filePath(QStringLiteral("f") + suffix); }
+    QString path(const char *suffix) const
+    {
+        return QDir(dir.path()).filePath(QStringLiteral("f") + suffix);
+    }
 };
 } // namespace
 
@@ -75,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     static Env env;
     // Our UTF-8 reader must agree with Qt's on every input, valid or not.
     {
-        QStringDecoder qt(QStringDecoder::Utf8,
-                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        QStringDecoder qt(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                    | QStringDecoder::Flag::ConvertInitialBom);
         const QString expected = qt.decode(QByteArrayView(data, qsizetype(size)));
         const std::optional<QString> ours = box::decodeUtf8(std::span(data, size));
         check(ours.has_value() == !qt.hasError(), "UTF-8 validity differs from Qt's");
@@ -88,8 +92,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
     if (size > 0 && (data[0] & 0x40))
         mendChecksums(input);
-    const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t *>(input.constData()),
-                                              std::size_t(input.size()));
+    const std::span<const std::uint8_t> bytes(
+        reinterpret_cast<const std::uint8_t *>(input.constData()), std::size_t(input.size()));
 
     std::uint64_t validLength = 0;
     std::size_t frames = 0;

@@ -16,8 +16,10 @@ static int titleIs(Display *display, Window window, const char *title)
     unsigned long count, after;
     unsigned char *value = NULL;
     int same = 0;
-    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format,
-                           &count, &after, &value) == Success && value) {
+    if (XGetWindowProperty(display, window, netWmName, 0, 1024, False, utf8, &type, &format, &count,
+                           &after, &value)
+            == Success
+        && value) {
         same = strcmp((const char *)value, title) == 0;
         XFree(value);
         return same;

@@ -51,7 +51,10 @@ struct Chain {
         for (const QRawFont &f : files) {
             // A glyph run may give the family lower-cased, and without the foundry that
             // tells the bundled file from a copy installed on the system ("Titr [shfw]").
-            if (f.familyName().section(QStringLiteral(" ["), 0, 0).compare(family, Qt::CaseInsensitive) == 0)
+            if (f.familyName()
+                    .section(QStringLiteral(" ["), 0, 0)
+                    .compare(family, Qt::CaseInsensitive)
+                == 0)
                 return true;
         }
         return false;
@@ -74,17 +77,27 @@ Chain chainFor(const QString &family, int weight)
     return chain;
 }
 
-QString fileName(const QRawFont &f) { return f.familyName() + QLatin1Char(' ') + f.styleName(); }
+QString fileName(const QRawFont &f)
+{
+    return f.familyName() + QLatin1Char(' ') + f.styleName();
+}
 
-QString codePoint(char32_t c) { return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper(); }
+QString codePoint(char32_t c)
+{
+    return QStringLiteral("U+%1").arg(uint(c), 4, 16, QLatin1Char('0')).toUpper();
+}
 
 // Joiners, direction marks and the like are dropped by the shaper when a font lacks them.
-bool isHidden(char32_t c) { return QChar::category(c) == QChar::Other_Format; }
+bool isHidden(char32_t c)
+{
+    return QChar::category(c) == QChar::Other_Format;
+}
 
 bool isMark(char32_t c)
 {
     const QChar::Category cat = QChar::category(c);
-    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
+    return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining
+           || cat == QChar::Mark_Enclosing;
 }
 
 QList<char32_t> codePoints(const QString &s)
@@ -94,7 +107,10 @@ QList<char32_t> codePoints(const QString &s)
 }
 
 // A letter from another file does not join its neighbours.
-bool joins(char32_t c) { return QChar::joiningType(c) != QChar::Joining_None; }
+bool joins(char32_t c)
+{
+    return QChar::joiningType(c) != QChar::Joining_None;
+}
 
 // A letter with the marks that follow it; only clusters that have marks are returned.
 QList<QList<char32_t>> markedClusters(const QList<char32_t> &chars)
@@ -223,13 +239,15 @@ void TestGlyphCoverage::readDatabase()
                                  sqlite3_column_bytes(stmt, column));
     };
     sqlite3_stmt *stmt = nullptr;
-    QCOMPARE(sqlite3_prepare_v2(raw, "SELECT chapter, verse, Arabic, search, tr FROM Quran", -1, &stmt, nullptr),
+    QCOMPARE(sqlite3_prepare_v2(raw, "SELECT chapter, verse, Arabic, search, tr FROM Quran", -1,
+                                &stmt, nullptr),
              SQLITE_OK);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const qint64 verse = sqlite3_column_int64(stmt, 1);
         const QString where = QStringLiteral("%1:%2").arg(sqlite3_column_int64(stmt, 0)).arg(verse);
         // Rows end the Arabic line with the ayah number in parentheses.
-        const QString number = QLatin1Char('(') + ArabicNumber::arabicNumber(verse) + QLatin1Char(')');
+        const QString number =
+            QLatin1Char('(') + ArabicNumber::arabicNumber(verse) + QLatin1Char(')');
         m_corpora[QStringLiteral("ayah")] << Text{where, text(stmt, 2) + number};
         m_corpora[QStringLiteral("search")] << Text{where, text(stmt, 3) + number};
         m_corpora[QStringLiteral("translation")] << Text{where, text(stmt, 4)};
@@ -237,11 +255,14 @@ void TestGlyphCoverage::readDatabase()
     sqlite3_finalize(stmt);
     QCOMPARE(m_corpora[QStringLiteral("ayah")].size(), 6236);
 
-    QCOMPARE(sqlite3_prepare_v2(raw, "SELECT Id, Name, Nozol FROM ChapterProperty", -1, &stmt, nullptr), SQLITE_OK);
+    QCOMPARE(
+        sqlite3_prepare_v2(raw, "SELECT Id, Name, Nozol FROM ChapterProperty", -1, &stmt, nullptr),
+        SQLITE_OK);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         const QString where = QStringLiteral("surah %1").arg(sqlite3_column_int64(stmt, 0));
         // The reader's title puts "سورة " before the name.
-        m_corpora[QStringLiteral("surah title")] << Text{where, QStringLiteral("سورة ") + text(stmt, 1)};
+        m_corpora[QStringLiteral("surah title")]
+            << Text{where, QStringLiteral("سورة ") + text(stmt, 1)};
         // The surah list shows the name and the place of revelation.
         m_corpora[QStringLiteral("surah list")] << Text{where, text(stmt, 1)};
         m_corpora[QStringLiteral("surah list")] << Text{where, text(stmt, 2)};
@@ -253,8 +274,9 @@ void TestGlyphCoverage::readDatabase()
 void TestGlyphCoverage::readInterfaceStrings()
 {
     Corpus &ui = m_corpora[QStringLiteral("interface")];
-    QDirIterator it(QStringLiteral(NORAVEL_SOURCE_DIR), {QStringLiteral("*.qml"), QStringLiteral("*.js"),
-                                                          QStringLiteral("*.cpp"), QStringLiteral("*.h")},
+    QDirIterator it(QStringLiteral(NORAVEL_SOURCE_DIR),
+                    {QStringLiteral("*.qml"), QStringLiteral("*.js"), QStringLiteral("*.cpp"),
+                     QStringLiteral("*.h")},
                     QDir::Files, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
@@ -285,7 +307,8 @@ void TestGlyphCoverage::addRows()
     QTest::addColumn<int>("weight");
     auto add = [](const QString &corpus, const QString &family, QList<int> weights) {
         for (int w : weights)
-            QTest::addRow("%s in %s %d", qPrintable(corpus), qPrintable(family), w) << corpus << family << w;
+            QTest::addRow("%s in %s %d", qPrintable(corpus), qPrintable(family), w)
+                << corpus << family << w;
     };
     for (const char *key : {"nabi", "quranTaha", "vazir", "iransans"}) {
         const QString family = getArabicFontFamily(QString::fromLatin1(key));
@@ -293,7 +316,8 @@ void TestGlyphCoverage::addRows()
         add(QStringLiteral("search"), family, {QFont::Normal, QFont::DemiBold});
     }
     for (const char *key : {"nabi", "vazir", "iransans"})
-        add(QStringLiteral("translation"), getPersianFontFamily(QString::fromLatin1(key)), {QFont::Normal, QFont::DemiBold});
+        add(QStringLiteral("translation"), getPersianFontFamily(QString::fromLatin1(key)),
+            {QFont::Normal, QFont::DemiBold});
     add(QStringLiteral("surah title"), QStringLiteral("QuranTaha"), {QFont::Bold});
     add(QStringLiteral("surah list"), QStringLiteral("Nabi"), {QFont::Normal});
     for (const char *family : {"IranSans", "IranSansMobile", "MrtPoster"})
@@ -335,13 +359,19 @@ void TestGlyphCoverage::everyCharacterHasAGlyphInTheFamilysFiles()
         if (file < 0)
             fault = QStringLiteral("in none of its files");
         else if ((use.withMarks || joins(c)) && file > 0)
-            fault = QStringLiteral("not in %1 (only in %2, where it would stand apart from its neighbours)")
+            fault = QStringLiteral(
+                        "not in %1 (only in %2, where it would stand apart from its neighbours)")
                         .arg(fileName(chain.files[0]), fileName(chain.files[file]));
         if (!fault.isEmpty())
-            missing << QStringLiteral("%1 x%2 (first %3) %4").arg(codePoint(c)).arg(use.count).arg(use.firstWhere, fault);
+            missing << QStringLiteral("%1 x%2 (first %3) %4")
+                           .arg(codePoint(c))
+                           .arg(use.count)
+                           .arg(use.firstWhere, fault);
     }
     if (!missing.isEmpty())
-        QFAIL(logFaults(QStringLiteral("%1 (%2) lacks").arg(family, fileName(chain.files[0])), missing).constData());
+        QFAIL(logFaults(QStringLiteral("%1 (%2) lacks").arg(family, fileName(chain.files[0])),
+                        missing)
+                  .constData());
 }
 
 void TestGlyphCoverage::textsAreDrawnOnlyFromShippedFilesWithoutBoxes()
@@ -373,7 +403,10 @@ void TestGlyphCoverage::textsAreDrawnOnlyFromShippedFilesWithoutBoxes()
     }
     QStringList report;
     for (const auto &[what, fault] : faults)
-        report << QStringLiteral("%1: %2 texts (first %3)").arg(what).arg(fault.count).arg(fault.firstWhere);
+        report << QStringLiteral("%1: %2 texts (first %3)")
+                      .arg(what)
+                      .arg(fault.count)
+                      .arg(fault.firstWhere);
     if (!report.isEmpty())
         QFAIL(logFaults(family, report).constData());
 }
@@ -397,7 +430,8 @@ void TestGlyphCoverage::lettersAndTheirMarksComeFromOneFile()
     for (const auto &[cluster, where] : clusters) {
         QStringList files;
         bool box = false;
-        for (const QGlyphRun &run : layOut(QString::fromUcs4(cluster.constData(), cluster.size()), chain.font)) {
+        for (const QGlyphRun &run :
+             layOut(QString::fromUcs4(cluster.constData(), cluster.size()), chain.font)) {
             files << fileName(run.rawFont());
             box = box || run.glyphIndexes().contains(0);
         }
@@ -406,12 +440,14 @@ void TestGlyphCoverage::lettersAndTheirMarksComeFromOneFile()
             for (char32_t c : cluster)
                 points << codePoint(c);
             faults << QStringLiteral("%1 (first %2): drawn from %3%4")
-                          .arg(points.join(QLatin1Char(' ')), where, files.join(QStringLiteral(" and ")),
+                          .arg(points.join(QLatin1Char(' ')), where,
+                               files.join(QStringLiteral(" and ")),
                                box ? QStringLiteral(" with an empty box") : QString());
         }
     }
     if (!faults.isEmpty())
-        QFAIL(logFaults(QStringLiteral("%1 (%2)").arg(family, fileName(chain.files[0])), faults).constData());
+        QFAIL(logFaults(QStringLiteral("%1 (%2)").arg(family, fileName(chain.files[0])), faults)
+                  .constData());
 }
 
 // "Vazir" is Vazirmatn with the Quranic marks added; everything else, the translation
@@ -424,20 +460,24 @@ void TestGlyphCoverage::translationInVazirIsDrawnAsByVazirmatn()
         QFont upstream = derived;
         upstream.setFamily(QStringLiteral("Vazirmatn"));
         QCOMPARE(QRawFont::fromFont(upstream).familyName(), QStringLiteral("Vazirmatn"));
-        QVERIFY(QRawFont::fromFont(derived).familyName() != QRawFont::fromFont(upstream).familyName());
+        QVERIFY(QRawFont::fromFont(derived).familyName()
+                != QRawFont::fromFont(upstream).familyName());
         QStringList differ;
         for (const Text &t : m_corpora.at(QStringLiteral("translation"))) {
             const QList<QGlyphRun> a = layOut(t.text, derived);
             const QList<QGlyphRun> b = layOut(t.text, upstream);
             bool same = a.size() == b.size();
             for (qsizetype i = 0; same && i < a.size(); ++i)
-                same = a[i].glyphIndexes() == b[i].glyphIndexes() && a[i].positions() == b[i].positions();
+                same = a[i].glyphIndexes() == b[i].glyphIndexes()
+                       && a[i].positions() == b[i].positions();
             if (!same)
                 differ << t.where;
         }
         if (!differ.isEmpty())
-            QFAIL(logFaults(QStringLiteral("translations drawn otherwise than by Vazirmatn at weight %1").arg(weight),
-                            differ)
+            QFAIL(logFaults(
+                      QStringLiteral("translations drawn otherwise than by Vazirmatn at weight %1")
+                          .arg(weight),
+                      differ)
                       .constData());
     }
 }

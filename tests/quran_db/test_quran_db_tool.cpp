@@ -10,7 +10,8 @@
 
 namespace {
 
-const QStringList kInputs = {QStringLiteral("qurantext-uthmani.def"), QStringLiteral("qurantext-simple.def"),
+const QStringList kInputs = {QStringLiteral("qurantext-uthmani.def"),
+                             QStringLiteral("qurantext-simple.def"),
                              QStringLiteral("qurantext-fa.translation.def")};
 const QString kMeta = QStringLiteral("quran-meta.json");
 const QByteArray kPrevious = "the database of the previous build";
@@ -55,15 +56,17 @@ void TestQuranDbTool::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     for (const QString &name : kInputs)
-        QVERIFY(QFile::copy(QDir(QStringLiteral(QURAN_TANZIL_DIR)).filePath(name), m_dir->filePath(name)));
+        QVERIFY(QFile::copy(QDir(QStringLiteral(QURAN_TANZIL_DIR)).filePath(name),
+                            m_dir->filePath(name)));
     QVERIFY(QFile::copy(QStringLiteral(QURAN_META_JSON), m_dir->filePath(kMeta)));
 }
 
 Run TestQuranDbTool::runTool()
 {
     QProcess p;
-    p.start(QStringLiteral(QURAN_DB_TOOL), {QStringLiteral("--tanzil"), m_dir->path(), QStringLiteral("--meta"),
-                                            m_dir->filePath(kMeta), QStringLiteral("--out"), out()});
+    p.start(QStringLiteral(QURAN_DB_TOOL),
+            {QStringLiteral("--tanzil"), m_dir->path(), QStringLiteral("--meta"),
+             m_dir->filePath(kMeta), QStringLiteral("--out"), out()});
     if (!p.waitForFinished(120000))
         return {};
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardError()};
@@ -87,7 +90,7 @@ void TestQuranDbTool::buildsTheSameBytesEveryTime()
 void TestQuranDbTool::refusesBadInput_data()
 {
     QTest::addColumn<QString>("file");
-    QTest::addColumn<QString>("find");    // empty: the file is removed
+    QTest::addColumn<QString>("find"); // empty: the file is removed
     QTest::addColumn<QString>("replace");
     QTest::addColumn<QString>("message");
 
@@ -95,30 +98,41 @@ void TestQuranDbTool::refusesBadInput_data()
     const QString uthmani = QStringLiteral("qurantext-uthmani.def");
     const QString fa = QStringLiteral("qurantext-fa.translation.def");
 
-    QTest::newRow("last ayah missing") << simple << QStringLiteral("\\qt@newcmd\\qurantext@mmmmmmccxxxvi{")
-                                       << QStringLiteral("%% ") << QStringLiteral("found 6235 ayahs");
-    QTest::newRow("ayah defined twice") << uthmani << QStringLiteral("\\qurantext@iv{")
-                                        << QStringLiteral("\\qurantext@iii{") << QStringLiteral("defined twice");
-    QTest::newRow("non-canonical number") << simple << QStringLiteral("\\qurantext@iv{")
-                                          << QStringLiteral("\\qurantext@iiii{") << QStringLiteral("bad ayah number");
-    QTest::newRow("ayah with only markers") << fa << QStringLiteral(u"{رحمتگر مهربان،\\qt@no")
-                                            << QStringLiteral("{\\basmalahfa \\qt@no") << QStringLiteral("is empty");
+    QTest::newRow("last ayah missing")
+        << simple << QStringLiteral("\\qt@newcmd\\qurantext@mmmmmmccxxxvi{")
+        << QStringLiteral("%% ") << QStringLiteral("found 6235 ayahs");
+    QTest::newRow("ayah defined twice")
+        << uthmani << QStringLiteral("\\qurantext@iv{") << QStringLiteral("\\qurantext@iii{")
+        << QStringLiteral("defined twice");
+    QTest::newRow("non-canonical number")
+        << simple << QStringLiteral("\\qurantext@iv{") << QStringLiteral("\\qurantext@iiii{")
+        << QStringLiteral("bad ayah number");
+    QTest::newRow("ayah with only markers")
+        << fa << QStringLiteral(u"{رحمتگر مهربان،\\qt@no")
+        << QStringLiteral("{\\basmalahfa \\qt@no") << QStringLiteral("is empty");
     // Fails while the database is being written: the half-written file must go too.
     QTest::newRow("search text only harakat") << simple << QStringLiteral(u"{\\basmalah الم\\qt@no")
-                                              << QStringLiteral(u"{\\basmalah ـَ\\qt@no") << QStringLiteral("empty text after normalisation");
-    QTest::newRow("unknown macro") << uthmani << QStringLiteral(u"\\qt@no{﴿٢﴾}")
-                                   << QStringLiteral(u"\\emph{x}\\qt@no{﴿٢﴾}") << QStringLiteral("unexpected TeX macro \\emph");
+                                              << QStringLiteral(u"{\\basmalah ـَ\\qt@no")
+                                              << QStringLiteral("empty text after normalisation");
+    QTest::newRow("unknown macro")
+        << uthmani << QStringLiteral(u"\\qt@no{﴿٢﴾}") << QStringLiteral(u"\\emph{x}\\qt@no{﴿٢﴾}")
+        << QStringLiteral("unexpected TeX macro \\emph");
     QTest::newRow("stray brace") << simple << QStringLiteral(u"الحَمدُ") << QStringLiteral(u"الحَمدُ}")
                                  << QStringLiteral("unexpected TeX character '}'");
-    QTest::newRow("comment inside an ayah") << fa << QStringLiteral(u"رحمتگر مهربان،")
-                                            << QStringLiteral(u"رحمتگر % مهربان،") << QStringLiteral("unexpected TeX character '%'");
-    QTest::newRow("stray fragment gone from the source") << fa << QStringLiteral(u"؟ عنه،] ب")
-                                                         << QStringLiteral(u"؟ ب") << QStringLiteral("no longer in the translation");
-    QTest::newRow("translation file missing") << fa << QString() << QString() << QStringLiteral("cannot read");
-    QTest::newRow("hizb out of range") << kMeta << QStringLiteral("[1,1,1,1,1]") << QStringLiteral("[1,1,1,61,1]")
-                                       << QStringLiteral("inconsistent facts for ayah 1");
-    QTest::newRow("surah counts off") << kMeta << QStringLiteral("\"ayahCount\":7}") << QStringLiteral("\"ayahCount\":8}")
-                                      << QStringLiteral("add up to 6237");
+    QTest::newRow("comment inside an ayah")
+        << fa << QStringLiteral(u"رحمتگر مهربان،") << QStringLiteral(u"رحمتگر % مهربان،")
+        << QStringLiteral("unexpected TeX character '%'");
+    QTest::newRow("stray fragment gone from the source")
+        << fa << QStringLiteral(u"؟ عنه،] ب") << QStringLiteral(u"؟ ب")
+        << QStringLiteral("no longer in the translation");
+    QTest::newRow("translation file missing")
+        << fa << QString() << QString() << QStringLiteral("cannot read");
+    QTest::newRow("hizb out of range")
+        << kMeta << QStringLiteral("[1,1,1,1,1]") << QStringLiteral("[1,1,1,61,1]")
+        << QStringLiteral("inconsistent facts for ayah 1");
+    QTest::newRow("surah counts off")
+        << kMeta << QStringLiteral("\"ayahCount\":7}") << QStringLiteral("\"ayahCount\":8}")
+        << QStringLiteral("add up to 6237");
 }
 
 void TestQuranDbTool::refusesBadInput()

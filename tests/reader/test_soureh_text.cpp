@@ -47,7 +47,8 @@ QString describe(const SourehTextState &state)
                 return QStringLiteral("Play(%1)").arg(QFileInfo(s.path).fileName());
             else if constexpr (std::is_same_v<S, SourehSoundError>)
                 return QStringLiteral("SoundError(%1,%2)")
-                    .arg(s.operation == SoundOperation::Play ? "play" : "all", s.exception->message);
+                    .arg(s.operation == SoundOperation::Play ? "play" : "all",
+                         s.exception->message);
             else
                 return QStringLiteral("Alert(%1)").arg(s.message);
         },
@@ -67,11 +68,13 @@ struct Recorder {
             [&] {
                 int ends = 0;
                 for (const QString &s : states)
-                    ends += s.startsWith("Success") || s.startsWith("Error") || s.startsWith("Change")
-                                    || s.startsWith("Juz") || s.startsWith("Page") || s.startsWith("Play")
-                                    || s.startsWith("SoundError") || s == QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")
-                                ? 1
-                                : 0;
+                    ends +=
+                        s.startsWith("Success") || s.startsWith("Error") || s.startsWith("Change")
+                                || s.startsWith("Juz") || s.startsWith("Page")
+                                || s.startsWith("Play") || s.startsWith("SoundError")
+                                || s == QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")
+                            ? 1
+                            : 0;
                 return ends >= count;
             },
             15000);
@@ -80,7 +83,9 @@ struct Recorder {
 
 QString mp3Name(int surah, int aye)
 {
-    return QStringLiteral("%1%2.mp3").arg(surah, 3, 10, QLatin1Char('0')).arg(aye, 3, 10, QLatin1Char('0'));
+    return QStringLiteral("%1%2.mp3")
+        .arg(surah, 3, 10, QLatin1Char('0'))
+        .arg(aye, 3, 10, QLatin1Char('0'));
 }
 
 } // namespace
@@ -91,13 +96,23 @@ class TestSourehText : public QObject {
     std::unique_ptr<testsupport::TempAppSupport> m_support;
     std::unique_ptr<AudioTestServer> m_server;
 
-    SourehPtr soureh(std::int64_t id) { return testsupport::await(quranRepository().getSourehById(id)); }
-    std::vector<SourehItemPtr> ayahs(std::int64_t id) { return testsupport::await(quranRepository().getSourehItems(soureh(id))); }
+    SourehPtr soureh(std::int64_t id)
+    {
+        return testsupport::await(quranRepository().getSourehById(id));
+    }
+    std::vector<SourehItemPtr> ayahs(std::int64_t id)
+    {
+        return testsupport::await(quranRepository().getSourehItems(soureh(id)));
+    }
     QString recitationPath(int surah, int aye)
     {
-        return QDir(m_support->path()).filePath(QStringLiteral("support/torvani/") + mp3Name(surah, aye));
+        return QDir(m_support->path())
+            .filePath(QStringLiteral("support/torvani/") + mp3Name(surah, aye));
     }
-    QString recitationUrl(int surah, int aye) { return QStringLiteral("/quran/torvani/") + mp3Name(surah, aye); }
+    QString recitationUrl(int surah, int aye)
+    {
+        return QStringLiteral("/quran/torvani/") + mp3Name(surah, aye);
+    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -110,7 +125,8 @@ private Q_SLOTS:
     void init()
     {
         m_support = std::make_unique<testsupport::TempAppSupport>();
-        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), m_server->host()));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"),
+                                                      m_server->host()));
         testsupport::await(settingRepository().loadSetting());
     }
 
@@ -149,12 +165,15 @@ private Q_SLOTS:
         QTest::newRow("surah 2") << 0 << 2 << QStringList{"Loading", "Success(286)"};
         QTest::newRow("next of 2") << 2 << 2 << QStringList{"Loading", "Change(3)"};
         QTest::newRow("previous of 2") << 1 << 2 << QStringList{"Loading", "Change(1)"};
-        QTest::newRow("next of 114") << 2 << 114 << QStringList{"Loading", "Error(خطا در بارگیری متن سوره)"};
-        QTest::newRow("previous of 1") << 1 << 1 << QStringList{"Loading", "Error(خطا در بارگیری متن سوره)"};
+        QTest::newRow("next of 114")
+            << 2 << 114 << QStringList{"Loading", "Error(خطا در بارگیری متن سوره)"};
+        QTest::newRow("previous of 1")
+            << 1 << 1 << QStringList{"Loading", "Error(خطا در بارگیری متن سوره)"};
         QTest::newRow("juz 1") << 3 << 1 << QStringList{"Loading", "Juz(1:1)"};
         QTest::newRow("juz 2 begins mid-surah") << 3 << 2 << QStringList{"Loading", "Juz(2:142)"};
         QTest::newRow("juz 31") << 3 << 31 << QStringList{"Loading", "Error(خطا در تغییر جز)"};
-        QTest::newRow("page 42 begins mid-surah") << 4 << 42 << QStringList{"Loading", "Page(2:253)"};
+        QTest::newRow("page 42 begins mid-surah")
+            << 4 << 42 << QStringList{"Loading", "Page(2:253)"};
         QTest::newRow("page 605") << 4 << 605 << QStringList{"Loading", "Error(خطا در تغییر صفحه)"};
     }
     void loadingAndMoving()
@@ -165,11 +184,21 @@ private Q_SLOTS:
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
         Recorder recorder(*bloc);
         switch (kind) {
-        case 0: bloc->add(SourehTextStarted{soureh(from)}); break;
-        case 1: bloc->add(SourehTextPreviousClick{soureh(from)}); break;
-        case 2: bloc->add(SourehTextNextClick{soureh(from)}); break;
-        case 3: bloc->add(OnJuzChanged{from}); break;
-        case 4: bloc->add(OnPageChanged{from}); break;
+        case 0:
+            bloc->add(SourehTextStarted{soureh(from)});
+            break;
+        case 1:
+            bloc->add(SourehTextPreviousClick{soureh(from)});
+            break;
+        case 2:
+            bloc->add(SourehTextNextClick{soureh(from)});
+            break;
+        case 3:
+            bloc->add(OnJuzChanged{from});
+            break;
+        case 4:
+            bloc->add(OnPageChanged{from});
+            break;
         }
         QVERIFY(recorder.waitForEnd());
         QCOMPARE(recorder.states, states);
@@ -200,7 +229,8 @@ private Q_SLOTS:
         AudioTestServer::Response response;
         response.body = QByteArray(40000, 'x');
         response.pieces = 4;
-        response.length = chunked ? AudioTestServer::Response::Length::Chunked : AudioTestServer::Response::Length::Known;
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked
+                                  : AudioTestServer::Response::Length::Known;
         m_server->setResponse(recitationUrl(1, 3), response);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
         Recorder recorder(*bloc);
@@ -235,7 +265,8 @@ private Q_SLOTS:
         bloc->add(PlaySound{soureh(1), items.at(4), false, 2});
         QVERIFY(recorder.waitForEnd(2));
         QCOMPARE(recorder.states.filter("SoundError"),
-                 (QStringList{"SoundError(play,خطا در دانلود صوت)", "SoundError(play,خطا در دانلود صوت)"}));
+                 (QStringList{"SoundError(play,خطا در دانلود صوت)",
+                              "SoundError(play,خطا در دانلود صوت)"}));
         QCOMPARE(std::get<SourehSoundError>(bloc->state()).request, std::uint64_t(2));
 
         // Nothing listening: the two connection messages.
@@ -246,11 +277,13 @@ private Q_SLOTS:
         QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), closed));
         bloc->add(PlaySound{soureh(1), items.at(5), false, 3});
         QVERIFY(recorder.waitForEnd(3));
-        QCOMPARE(recorder.states.last(), QStringLiteral("SoundError(play,خطا در اتصال به اینترنت)"));
+        QCOMPARE(recorder.states.last(),
+                 QStringLiteral("SoundError(play,خطا در اتصال به اینترنت)"));
         bloc->add(DownloadAllAudios{soureh(1), items, false});
         QVERIFY(recorder.waitForEnd(4));
         QCOMPARE(recorder.states.last(),
-                 QStringLiteral("SoundError(all,خطا در اتصال به سرور - لطفا اینترنت خود را بررسی نمایید)"));
+                 QStringLiteral(
+                     "SoundError(all,خطا در اتصال به سرور - لطفا اینترنت خود را بررسی نمایید)"));
     }
 
     void downloadAllOverPresentFilesDownloadsNothing()
@@ -283,7 +316,8 @@ private Q_SLOTS:
         bloc->add(DownloadAllAudios{soureh(103), items, false});
         QVERIFY(recorder.waitForEnd());
         QCOMPARE(recorder.states.last(), QStringLiteral("SoundError(all,خطا در دانلود صوت)"));
-        QVERIFY(!recorder.states.contains(QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")));
+        QVERIFY(
+            !recorder.states.contains(QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")));
         QVERIFY(QFile::exists(recitationPath(103, 1)));
         QVERIFY(QFile::exists(recitationPath(103, 2)));
         QVERIFY(!QFile::exists(recitationPath(103, 3)));

@@ -38,10 +38,10 @@ private Q_SLOTS:
     void showsTheFailureInTheDefaultFamily()
     {
         QFETCH(bool, anotherCopy);
-        const StartupFailure failure{QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
-                                     QStringLiteral("/home/reader/.local/share/Noravel/Noravel/bookmarked_aye.vesk"),
-                                     QStringLiteral("اجازهٔ دسترسی به آن نیست."), anotherCopy,
-                                     QStringLiteral("detail")};
+        const StartupFailure failure{
+            QStringLiteral("پروندهٔ نشانه‌ها باز نشد."),
+            QStringLiteral("/home/reader/.local/share/Noravel/Noravel/bookmarked_aye.vesk"),
+            QStringLiteral("اجازهٔ دسترسی به آن نیست."), anotherCopy, QStringLiteral("detail")};
         QQmlEngine engine;
         std::unique_ptr<QObject> window = createStartupErrorWindow(engine, failure);
         QVERIFY(window);

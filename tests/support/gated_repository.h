@@ -16,7 +16,7 @@ namespace testsupport {
 // every answer is the real one.
 class GatedRepository : public IQuranRepository {
 public:
-    explicit GatedRepository(IQuranRepository &real) : m_real(real) {}
+    explicit GatedRepository(IQuranRepository &real) : m_real(real) { }
 
     bool gated = false;
     int sourehListCalls = 0;
@@ -75,7 +75,8 @@ public:
                                                 audio::ProgressCallback progress, QString fileName,
                                                 QString url) override
     {
-        return m_real.downloadSound(ignoreSoundMode, isTranslation, std::move(progress), fileName, url);
+        return m_real.downloadSound(ignoreSoundMode, isTranslation, std::move(progress), fileName,
+                                    url);
     }
     QString getMp3FileName(const SourehPtr &soureh, const SourehItemPtr &item) override
     {

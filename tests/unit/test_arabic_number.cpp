@@ -15,9 +15,15 @@ private Q_SLOTS:
         QTest::newRow("surah count") << qint64(114) << QStringLiteral(u"\u0661\u0661\u0664");
         QTest::newRow("page count") << qint64(604) << QStringLiteral(u"\u0666\u0660\u0664");
         QTest::newRow("negative") << qint64(-5) << QStringLiteral(u"-\u0665");
-        QTest::newRow("no grouping") << qint64(1234567) << QStringLiteral(u"\u0661\u0662\u0663\u0664\u0665\u0666\u0667");
-        QTest::newRow("all digits") << qint64(9876543210) << QStringLiteral(u"\u0669\u0668\u0667\u0666\u0665\u0664\u0663\u0662\u0661\u0660");
-        QTest::newRow("min") << std::numeric_limits<qint64>::min() << QStringLiteral(u"-\u0669\u0662\u0662\u0663\u0663\u0667\u0662\u0660\u0663\u0666\u0668\u0665\u0664\u0667\u0667\u0665\u0668\u0660\u0668");
+        QTest::newRow("no grouping")
+            << qint64(1234567) << QStringLiteral(u"\u0661\u0662\u0663\u0664\u0665\u0666\u0667");
+        QTest::newRow("all digits")
+            << qint64(9876543210)
+            << QStringLiteral(u"\u0669\u0668\u0667\u0666\u0665\u0664\u0663\u0662\u0661\u0660");
+        QTest::newRow("min")
+            << std::numeric_limits<qint64>::min()
+            << QStringLiteral(
+                   u"-\u0669\u0662\u0662\u0663\u0663\u0667\u0662\u0660\u0663\u0666\u0668\u0665\u0664\u0667\u0667\u0665\u0668\u0660\u0668");
     }
     void digits()
     {

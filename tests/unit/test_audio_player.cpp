@@ -54,12 +54,13 @@ private:
     {
         const QString path = m_dir.filePath(name);
         QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                          QStringLiteral("-c"), QStringLiteral("1"), path,
-                                          QStringLiteral("synth"), seconds, QStringLiteral("sine"),
-                                          QStringLiteral("440")});
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                   QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"),
+                   seconds, QStringLiteral("sine"), QStringLiteral("440")});
         if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
-            qFatal("sox could not make %s: %s", qPrintable(path), sox.readAllStandardError().constData());
+            qFatal("sox could not make %s: %s", qPrintable(path),
+                   sox.readAllStandardError().constData());
         return path;
     }
 
@@ -144,8 +145,14 @@ private Q_SLOTS:
         QElapsedTimer clock;
         qint64 normalMs = -1;
         qint64 fastMs = -1;
-        connect(&normal, &AudioPlayer::completion, this, [&](bool done) { if (done) normalMs = clock.elapsed(); });
-        connect(&fast, &AudioPlayer::completion, this, [&](bool done) { if (done) fastMs = clock.elapsed(); });
+        connect(&normal, &AudioPlayer::completion, this, [&](bool done) {
+            if (done)
+                normalMs = clock.elapsed();
+        });
+        connect(&fast, &AudioPlayer::completion, this, [&](bool done) {
+            if (done)
+                fastMs = clock.elapsed();
+        });
         clock.start();
         auto normalOpen = errorOf(normal.open(m_long));
         auto fastOpen = errorOf(fast.open(m_long));

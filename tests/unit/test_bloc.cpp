@@ -37,7 +37,7 @@ using State = std::variant<Initial, Loading, Loaded>;
 
 class TestBloc : public Bloc<Event, State> {
 public:
-    TestBloc() : Bloc(Initial{}) {}
+    TestBloc() : Bloc(Initial{}) { }
 
     // Lets a waiting handler continue.
     void open(int gate)
@@ -121,7 +121,7 @@ private Q_SLOTS:
 
         // The first emit goes out even when it equals the initial state.
         struct Same : Bloc<Event, State> {
-            Same() : Bloc(Loading{}) {}
+            Same() : Bloc(Loading{}) { }
             QCoro::Task<> onEvent(Event, Emitter emit) override
             {
                 emit(Loading{});

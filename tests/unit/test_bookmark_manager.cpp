@@ -76,16 +76,18 @@ private Q_SLOTS:
                                  << QStringLiteral(u"پنج شنبه ۰۲ فروردین  ۱۴۰۳ - ٩:٥");
         QTest::newRow("sunday afternoon") << QDateTime(QDate(2024, 3, 24), QTime(14, 7))
                                           << QStringLiteral(u"یکشنبه ۰۵ فروردین  ۱۴۰۳ - ١٤:٧");
-        QTest::newRow("last day of a leap year") << QDateTime(QDate(2025, 3, 20), QTime(23, 59))
-                                                 << QStringLiteral(u"پنج شنبه ۳۰ اسفند  ۱۴۰۳ - ٢٣:٥٩");
+        QTest::newRow("last day of a leap year")
+            << QDateTime(QDate(2025, 3, 20), QTime(23, 59))
+            << QStringLiteral(u"پنج شنبه ۳۰ اسفند  ۱۴۰۳ - ٢٣:٥٩");
         QTest::newRow("nowruz") << QDateTime(QDate(2025, 3, 21), QTime(0, 0))
                                 << QStringLiteral(u"جمعه ۰۱ فروردین  ۱۴۰۴ - ٠:٠");
         QTest::newRow("mehr, saturday") << QDateTime(QDate(2024, 10, 12), QTime(10, 30))
                                         << QStringLiteral(u"شنبه ۲۱ مهر  ۱۴۰۳ - ١٠:٣٠");
         QTest::newRow("monday in dey") << QDateTime(QDate(2024, 12, 30), QTime(7, 0))
                                        << QStringLiteral(u"دوشنبه ۱۰ دی  ۱۴۰۳ - ٧:٠");
-        QTest::newRow("tuesday in ordibehesht") << QDateTime(QDate(2024, 5, 14), QTime(12, 1))
-                                                << QStringLiteral(u"سه شنبه ۲۵ اردیبهشت  ۱۴۰۳ - ١٢:١");
+        QTest::newRow("tuesday in ordibehesht")
+            << QDateTime(QDate(2024, 5, 14), QTime(12, 1))
+            << QStringLiteral(u"سه شنبه ۲۵ اردیبهشت  ۱۴۰۳ - ١٢:١");
         QTest::newRow("wednesday in abaan") << QDateTime(QDate(2024, 11, 20), QTime(20, 45))
                                             << QStringLiteral(u"چهارشنبه ۳۰ ابان  ۱۴۰۳ - ٢٠:٤٥");
     }
@@ -165,20 +167,24 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("value");
         // record of type 0 holding only field 0
-        QTest::newRow("record without fields 1-9")
-            << QByteArray::fromHex("2001" "00" "01000000000000f03f");
-        QTest::newRow("text instead of a record") << QByteArray::fromHex("0401000000" "78");
+        QTest::newRow("record without fields 1-9") << QByteArray::fromHex("2001"
+                                                                          "00"
+                                                                          "01000000000000f03f");
+        QTest::newRow("text instead of a record") << QByteArray::fromHex("0401000000"
+                                                                         "78");
     }
     void unreadableEntryFailsInit()
     {
         QFETCH(QByteArray, value);
         await(bookmarkManager().closeBox());
-        QByteArray frame = QByteArray::fromHex("00000000" "0001000000") + value;
+        QByteArray frame = QByteArray::fromHex("00000000"
+                                               "0001000000")
+                           + value;
         const quint32 len = quint32(frame.size() + 4);
         for (int i = 0; i < 4; ++i)
             frame[i] = char(len >> (8 * i));
-        const quint32 crc = box::crc32Of(
-            std::span(reinterpret_cast<const std::uint8_t *>(frame.constData()), std::size_t(frame.size())));
+        const quint32 crc = box::crc32Of(std::span(
+            reinterpret_cast<const std::uint8_t *>(frame.constData()), std::size_t(frame.size())));
         for (int i = 0; i < 4; ++i)
             frame += char(crc >> (8 * i));
         QFile f(appsupport::filePath("bookmarked_aye.vesk"));

@@ -85,11 +85,11 @@ QByteArray frame(const QByteArray &keyAndValue)
 using Fields = QList<QPair<int, QByteArray>>;
 Fields ayahFields(double id, const QString &tr, const QByteArray &time = textValue("t"))
 {
-    return {{0, intValue(id)},   {1, textValue(QStringLiteral(u"بِسْمِ"))},
-            {2, intValue(1)},    {3, intValue(id)},
-            {4, intValue(1)},    {5, intValue(1)},
-            {6, intValue(1)},    {7, textValue(tr)},
-            {8, textValue("")},  {9, textValue("s")},
+    return {{0, intValue(id)},  {1, textValue(QStringLiteral(u"بِسْمِ"))},
+            {2, intValue(1)},   {3, intValue(id)},
+            {4, intValue(1)},   {5, intValue(1)},
+            {6, intValue(1)},   {7, textValue(tr)},
+            {8, textValue("")}, {9, textValue("s")},
             {10, time}};
 }
 
@@ -191,7 +191,8 @@ private Q_SLOTS:
     // The saved copies of damaged tails beside box "b", oldest first.
     QStringList damagedCopies() const
     {
-        QStringList names = QDir(home()).entryList({QStringLiteral("b.vesk.damaged-*")}, QDir::Files);
+        QStringList names =
+            QDir(home()).entryList({QStringLiteral("b.vesk.damaged-*")}, QDir::Files);
         names.sort();
         return names;
     }
@@ -200,21 +201,25 @@ private Q_SLOTS:
     {
         for (const char *s : {".vesk", ".veskc", ".lock"})
             QFile::remove(file(s));
-        for (const QString &name : QDir(home()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files))
+        for (const QString &name :
+             QDir(home()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files))
             QFile::remove(QDir(home()).filePath(name));
     }
 
     void formatExamplesFromTheDocumentation()
     {
         const auto frame = box::encodeFrame(std::uint32_t(5), nullptr, *registry());
-        const QByteArray expected = QByteArray::fromHex("0d000000" "0005000000")
-                                    + ref::le32(ref::crc(QByteArray::fromHex("0d0000000005000000")));
+        const QByteArray expected =
+            QByteArray::fromHex("0d000000"
+                                "0005000000")
+            + ref::le32(ref::crc(QByteArray::fromHex("0d0000000005000000")));
         QCOMPARE(QByteArray(reinterpret_cast<const char *>(frame.data()), qsizetype(frame.size())),
                  expected);
         box::ByteWriter w;
         box::writeValue(w, {std::int64_t(1)}, *registry());
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(w.bytes.data()), qsizetype(w.bytes.size())),
-                 QByteArray::fromHex("01000000000000f03f"));
+        QCOMPARE(
+            QByteArray(reinterpret_cast<const char *>(w.bytes.data()), qsizetype(w.bytes.size())),
+            QByteArray::fromHex("01000000000000f03f"));
     }
 
     // The store's own UTF-8 reader against Qt's strict decoder.
@@ -222,9 +227,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("arabic and persian") << QStringLiteral(u"بِسْمِ اللَّهِ پژوهش ۱۴۰۳").toUtf8() << true;
-        QTest::newRow("four-byte") << QByteArray("a\xF0\x9F\x98\x80" "b") << true;
-        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF" "A") << true;
+        QTest::newRow("arabic and persian")
+            << QStringLiteral(u"بِسْمِ اللَّهِ پژوهش ۱۴۰۳").toUtf8() << true;
+        QTest::newRow("four-byte") << QByteArray("a\xF0\x9F\x98\x80"
+                                                 "b")
+                                   << true;
+        QTest::newRow("BOM kept") << QByteArray("\xEF\xBB\xBF"
+                                                "A")
+                                  << true;
         QTest::newRow("noncharacter") << QByteArray("\xEF\xBF\xBF") << true;
         QTest::newRow("highest") << QByteArray("\xF4\x8F\xBF\xBF") << true;
         QTest::newRow("overlong 2") << QByteArray("\xC0\x80") << false;
@@ -240,10 +250,10 @@ private Q_SLOTS:
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, valid);
-        const auto ours = box::decodeUtf8(
-            std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
-        QStringDecoder qt(QStringDecoder::Utf8,
-                          QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
+        const auto ours = box::decodeUtf8(std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())));
+        QStringDecoder qt(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless
+                                                    | QStringDecoder::Flag::ConvertInitialBom);
         const QString expected = qt.decode(bytes);
         QCOMPARE(!qt.hasError(), valid);
         QCOMPARE(ours.has_value(), valid);
@@ -262,10 +272,8 @@ private Q_SLOTS:
             ref::frame(ref::intKey(3) + ref::ayah(3, "first"))
             + ref::frame(ref::intKey(9) + ref::ayah(9, "nine", QByteArray(1, 0)))
             // fields in another order, an unknown field (a real number) is skipped
-            + ref::frame(ref::intKey(1) + ref::record(oneFields))
-            + later
-            + ref::frame(ref::intKey(7) + ref::ayah(7, "seven"))
-            + ref::frame(ref::intKey(7))
+            + ref::frame(ref::intKey(1) + ref::record(oneFields)) + later
+            + ref::frame(ref::intKey(7) + ref::ayah(7, "seven")) + ref::frame(ref::intKey(7))
             + ref::frame(ref::textKey("k") + ref::textValue(QStringLiteral(u"متن")))
             + ref::frame(ref::textKey("b") + QByteArray(1, 3) + QByteArray(1, 1));
         writeFile(file(".vesk"), bytes);
@@ -280,8 +288,9 @@ private Q_SLOTS:
         QCOMPARE(std::get<bool>(b->get(QStringLiteral("b"))->v), true);
         // key order: integers ascending, then texts
         const std::vector<box::BoxKey> keys = b->keys();
-        const std::vector<box::BoxKey> expected{std::uint32_t(1), std::uint32_t(3), std::uint32_t(9),
-                                                QStringLiteral("b"), QStringLiteral("k")};
+        const std::vector<box::BoxKey> expected{std::uint32_t(1), std::uint32_t(3),
+                                                std::uint32_t(9), QStringLiteral("b"),
+                                                QStringLiteral("k")};
         QVERIFY(keys == expected);
         QCOMPARE(b->nextAutoKey(), std::uint64_t(10));
         QCOMPARE(b->supersededCount(), std::uint64_t(2));
@@ -303,7 +312,8 @@ private Q_SLOTS:
         const QList<ref::Frame> frames = ref::decode(readFile(file(".vesk")));
         QCOMPARE(frames.size(), 4);
         QCOMPARE(frames[0].key, ref::intKey(2));
-        ref::Fields expected = ref::ayahFields(2, QStringLiteral(u"ترجمه"), ref::textValue("stamp"));
+        ref::Fields expected =
+            ref::ayahFields(2, QStringLiteral(u"ترجمه"), ref::textValue("stamp"));
         expected[1].second = ref::textValue(QStringLiteral(u"الحمد"));
         expected[5].second = ref::intValue(2);
         expected[6].second = ref::intValue(3);
@@ -335,7 +345,8 @@ private Q_SLOTS:
         QTest::newRow("last checksum byte") << a + badCrc + c << int(a.size()) << 1;
         QTest::newRow("length below 8") << a + ref::le32(7) + c << int(a.size()) << 1;
         QTest::newRow("length past end") << a + tooLong + c << int(a.size()) << 1;
-        QTest::newRow("zeros after frames") << a + b + QByteArray(64, 0) << int(a.size() + b.size()) << 2;
+        QTest::newRow("zeros after frames")
+            << a + b + QByteArray(64, 0) << int(a.size() + b.size()) << 2;
     }
     void repairsDamagedTail()
     {
@@ -344,11 +355,12 @@ private Q_SLOTS:
         QFETCH(int, entries);
         writeFile(file(".vesk"), bytes);
         if (kept < bytes.size())
-            QTest::ignoreMessage(QtWarningMsg,
-                                 QRegularExpression("box \"b\": cut off a damaged tail of "
-                                                    + QString::number(bytes.size() - kept)
-                                                    + " bytes at offset " + QString::number(kept)
-                                                    + "; the cut bytes are saved in .*b\\.vesk\\.damaged-"));
+            QTest::ignoreMessage(
+                QtWarningMsg,
+                QRegularExpression("box \"b\": cut off a damaged tail of "
+                                   + QString::number(bytes.size() - kept) + " bytes at offset "
+                                   + QString::number(kept)
+                                   + "; the cut bytes are saved in .*b\\.vesk\\.damaged-"));
         {
             auto b = open();
             QCOMPARE(b->length(), std::size_t(entries));
@@ -359,8 +371,11 @@ private Q_SLOTS:
         const QStringList copies = damagedCopies();
         QCOMPARE(copies.size(), kept < bytes.size() ? 1 : 0);
         if (!copies.isEmpty()) {
-            QVERIFY2(QRegularExpression(QStringLiteral("^b\\.vesk\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z$"))
-                         .match(copies[0]).hasMatch(), qPrintable(copies[0]));
+            QVERIFY2(
+                QRegularExpression(QStringLiteral("^b\\.vesk\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z$"))
+                    .match(copies[0])
+                    .hasMatch(),
+                qPrintable(copies[0]));
             QCOMPARE(readFile(QDir(home()).filePath(copies[0])), bytes.mid(kept));
         }
         // The next opening finds a sound file: nothing cut, nothing saved.
@@ -403,7 +418,8 @@ private Q_SLOTS:
     // A tail that cannot be saved is not cut: the opening fails and the file stays whole.
     void keepsTheTailWhenItCannotBeSaved()
     {
-        const QByteArray bytes = ref::frame(ref::intKey(0) + ref::ayah(0, "a")) + QByteArray(64, 'x');
+        const QByteArray bytes =
+            ref::frame(ref::intKey(0) + ref::ayah(0, "a")) + QByteArray(64, 'x');
         writeFile(file(".vesk"), bytes);
         const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
         rlimit old{};
@@ -419,13 +435,15 @@ private Q_SLOTS:
         }
         setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldHandler);
-        QVERIFY2(error.contains(QStringLiteral("damaged tail of 64 bytes")) && error.contains(QStringLiteral("left as it is")),
+        QVERIFY2(error.contains(QStringLiteral("damaged tail of 64 bytes"))
+                     && error.contains(QStringLiteral("left as it is")),
                  qPrintable(error));
         QCOMPARE(readFile(file(".vesk")), bytes);
         QVERIFY(damagedCopies().isEmpty());
         QVERIFY(!QFile::exists(file(".lock")));
 
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut off a damaged tail of 64 bytes"));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("cut off a damaged tail of 64 bytes"));
         QCOMPARE(open()->length(), std::size_t(1));
         QCOMPARE(damagedCopies().size(), 1);
     }
@@ -437,18 +455,22 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("key kind 2") << QByteArray(1, 2) + ref::le32(1) + ref::textValue("x");
         QTest::newRow("marker 5") << ref::intKey(1) + QByteArray(1, 5);
-        QTest::newRow("unregistered type 1") << ref::intKey(1) + QByteArray(1, 33) + QByteArray(1, 0);
+        QTest::newRow("unregistered type 1")
+            << ref::intKey(1) + QByteArray(1, 33) + QByteArray(1, 0);
         ref::Fields noTr = ref::ayahFields(1, "x");
         noTr.removeAt(7);
         QTest::newRow("field 7 missing") << ref::intKey(1) + ref::record(noTr);
         ref::Fields realId = ref::ayahFields(1, "x");
         realId[0].second[0] = 2;
         QTest::newRow("id is a real") << ref::intKey(1) + ref::record(realId);
-        QTest::newRow("time is a bool") << ref::intKey(1) + ref::ayah(1, "x", QByteArray(1, 3) + QByteArray(1, 1));
+        QTest::newRow("time is a bool")
+            << ref::intKey(1) + ref::ayah(1, "x", QByteArray(1, 3) + QByteArray(1, 1));
         QTest::newRow("integer is NaN") << ref::intKey(1) + ref::ayah(std::nan(""), "x");
-        QTest::newRow("text runs past frame") << ref::intKey(1) + QByteArray(1, 4) + ref::le32(100) + "abc";
+        QTest::newRow("text runs past frame")
+            << ref::intKey(1) + QByteArray(1, 4) + ref::le32(100) + "abc";
         QTest::newRow("bytes after value") << ref::intKey(1) + ref::textValue("x") + "?";
-        QTest::newRow("invalid UTF-8") << ref::intKey(1) + ref::textValue("x").replace(5, 1, "\xff");
+        QTest::newRow("invalid UTF-8")
+            << ref::intKey(1) + ref::textValue("x").replace(5, 1, "\xff");
         QTest::newRow("frame of 8 bytes") << QByteArray();
     }
     void refusesUndecodableFrame()
@@ -565,7 +587,8 @@ private Q_SLOTS:
         auto b = open();
         QVERIFY(QFile::exists(file(".lock")));
         QVERIFY_THROWS_EXCEPTION(box::BoxLockedError, open());
-        QVERIFY(QFile::exists(file(".lock"))); // the refused opening did not remove the holder's lock
+        QVERIFY(
+            QFile::exists(file(".lock"))); // the refused opening did not remove the holder's lock
         b->close();
         QVERIFY(!QFile::exists(file(".lock")));
         QVERIFY_THROWS_EXCEPTION(box::BoxError, b->put(std::uint32_t(1), value(1)));
@@ -594,8 +617,8 @@ private Q_SLOTS:
         QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
         int failures = 0;
         try {
-            b->putAll({{std::uint32_t(1), value(1, QString(200, 'x'))},
-                       {std::uint32_t(2), value(2)}});
+            b->putAll(
+                {{std::uint32_t(1), value(1, QString(200, 'x'))}, {std::uint32_t(2), value(2)}});
         } catch (const box::BoxError &) {
             ++failures;
         }

@@ -176,7 +176,8 @@ private Q_SLOTS:
                                   << "'juz' holds a value of storage class text";
         QTest::newRow("blob in Arabic") << "UPDATE Quran SET Arabic = X'05' WHERE ID = 1;"
                                         << "'Arabic' holds a value of storage class blob";
-        QTest::newRow("no Quran table") << "DROP TABLE Quran;" << "no such table: Quran";
+        QTest::newRow("no Quran table") << "DROP TABLE Quran;"
+                                        << "no such table: Quran";
     }
 
     void failuresSayWhatIsWrongAndKeepUserFiles()

@@ -21,13 +21,27 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("arabic");  // empty: throws
         QTest::addColumn<QString>("persian"); // empty: throws
-        QTest::newRow("nabi") << "nabi" << "Nabi" << "Nabi";
-        QTest::newRow("iransans") << "iransans" << "IranSansMobile" << "IranSansMobile";
-        QTest::newRow("vazir") << "vazir" << "Vazir" << "Vazir";
-        QTest::newRow("quranTaha") << "quranTaha" << "QuranTaha" << "";
-        QTest::newRow("case matters") << "Nabi" << "" << "";
-        QTest::newRow("lower-cased taha") << "qurantaha" << "" << "";
-        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("nabi") << "nabi"
+                              << "Nabi"
+                              << "Nabi";
+        QTest::newRow("iransans") << "iransans"
+                                  << "IranSansMobile"
+                                  << "IranSansMobile";
+        QTest::newRow("vazir") << "vazir"
+                               << "Vazir"
+                               << "Vazir";
+        QTest::newRow("quranTaha") << "quranTaha"
+                                   << "QuranTaha"
+                                   << "";
+        QTest::newRow("case matters") << "Nabi"
+                                      << ""
+                                      << "";
+        QTest::newRow("lower-cased taha") << "qurantaha"
+                                          << ""
+                                          << "";
+        QTest::newRow("empty") << ""
+                               << ""
+                               << "";
     }
     void resolution()
     {
@@ -75,7 +89,9 @@ private Q_SLOTS:
     {
         for (const char *key : {"nabi", "iransans", "vazir", "quranTaha"}) {
             const QFont font(getArabicFontFamily(QString::fromLatin1(key)));
-            QVERIFY2(QFontInfo(font).family() != QFontInfo(QFont(QStringLiteral("NoSuchFamilyAtAll"))).family(), key);
+            QVERIFY2(QFontInfo(font).family()
+                         != QFontInfo(QFont(QStringLiteral("NoSuchFamilyAtAll"))).family(),
+                     key);
         }
     }
 };

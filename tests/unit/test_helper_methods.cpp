@@ -22,7 +22,8 @@ private Q_SLOTS:
                 shownAt << clock.elapsed();
             }
         });
-        connect(&queue, &SnackBarQueue::dismissed, this, [&](const QString &) { goneAt << clock.elapsed(); });
+        connect(&queue, &SnackBarQueue::dismissed, this,
+                [&](const QString &) { goneAt << clock.elapsed(); });
 
         queue.enqueue(QStringLiteral("اول"));
         queue.enqueue(QStringLiteral("دوم"));
@@ -31,9 +32,11 @@ private Q_SLOTS:
         QCOMPARE(queue.pending(), 2);
 
         QTRY_COMPARE_WITH_TIMEOUT(goneAt.size(), 3, 10000);
-        QCOMPARE(shown, (QStringList{QStringLiteral("اول"), QStringLiteral("دوم"), QStringLiteral("سوم")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("اول"), QStringLiteral("دوم"),
+                                     QStringLiteral("سوم")}));
         for (int i = 0; i < 3; ++i) {
-            QVERIFY2(goneAt[i] - shownAt[i] >= SnackBarQueue::kDisplayMs, "a snack bar was cut short");
+            QVERIFY2(goneAt[i] - shownAt[i] >= SnackBarQueue::kDisplayMs,
+                     "a snack bar was cut short");
             if (i > 0)
                 QVERIFY2(shownAt[i] >= goneAt[i - 1], "two snack bars overlapped");
         }

@@ -116,7 +116,7 @@ private Q_SLOTS:
 
     void failedWriteReturnsFalseAndKeepsTheValueInMemory()
     {
-        auto &store = PreferenceStore::instance();  // the folder does not exist yet
+        auto &store = PreferenceStore::instance(); // the folder does not exist yet
         // Something that is not a folder now stands where the folder must be created.
         writeFile(m_support->path() + "/support", "not a folder");
         QVERIFY(!store.setString("qari", QStringLiteral("torvani")));
@@ -136,13 +136,14 @@ private Q_SLOTS:
 
     void typedReadsRejectOtherJsonTypes()
     {
-        writeFile(prefFile(), R"({"karvest.s":"a","karvest.i":7,"karvest.d":18.5,)"
-                              R"("karvest.b":true,"karvest.n":null,"karvest.big":18446744073709551615})");
+        writeFile(prefFile(),
+                  R"({"karvest.s":"a","karvest.i":7,"karvest.d":18.5,)"
+                  R"("karvest.b":true,"karvest.n":null,"karvest.big":18446744073709551615})");
         auto &store = PreferenceStore::instance();
         QCOMPARE(store.getString("s"), std::optional<QString>("a"));
         QCOMPARE(store.getInt("i"), std::optional<qint64>(7));
         QCOMPARE(store.getDouble("d"), std::optional<double>(18.5));
-        QCOMPARE(store.getDouble("i"), std::optional<double>(7.0));  // a whole number is a real
+        QCOMPARE(store.getDouble("i"), std::optional<double>(7.0)); // a whole number is a real
         QCOMPARE(store.getBool("b"), std::optional<bool>(true));
 
         QVERIFY_THROWS_EXCEPTION(PreferenceTypeError, store.getDouble("s"));

@@ -6,8 +6,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QTemporaryDir>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -21,10 +21,14 @@ using Row = QVariantList;
 
 bool isHarakaOrMark(char16_t c)
 {
-    return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || c == 0x0640;
+    return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED)
+           || c == 0x0640;
 }
 
-bool isArabicYehKaf(char16_t c) { return c == 0x064A || c == 0x0649 || c == 0x0643; }
+bool isArabicYehKaf(char16_t c)
+{
+    return c == 0x064A || c == 0x0649 || c == 0x0643;
+}
 
 } // namespace
 
@@ -67,7 +71,9 @@ void TestQuranDb::initTestCase()
     QVERIFY(copy.open(QIODevice::WriteOnly));
     QCOMPARE(copy.write(asset.readAll()), asset.size());
     copy.close();
-    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(
+        sqlite3_open_v2(QFile::encodeName(path).constData(), &m_db, SQLITE_OPEN_READONLY, nullptr),
+        SQLITE_OK);
 }
 
 void TestQuranDb::cleanupTestCase()
@@ -91,12 +97,19 @@ QList<Row> TestQuranDb::query(const char *sql, std::initializer_list<qint64> par
         Row row;
         for (int c = 0; c < sqlite3_column_count(stmt); ++c) {
             switch (sqlite3_column_type(stmt, c)) {
-            case SQLITE_INTEGER: row << QVariant(qint64(sqlite3_column_int64(stmt, c))); break;
-            case SQLITE_FLOAT: row << QVariant(sqlite3_column_double(stmt, c)); break;
-            case SQLITE_NULL: row << QVariant(); break;
+            case SQLITE_INTEGER:
+                row << QVariant(qint64(sqlite3_column_int64(stmt, c)));
+                break;
+            case SQLITE_FLOAT:
+                row << QVariant(sqlite3_column_double(stmt, c));
+                break;
+            case SQLITE_NULL:
+                row << QVariant();
+                break;
             default:
-                row << QVariant(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
-                                                  sqlite3_column_bytes(stmt, c)));
+                row << QVariant(
+                    QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                      sqlite3_column_bytes(stmt, c)));
             }
         }
         rows << row;
@@ -126,11 +139,15 @@ void TestQuranDb::tablesHoldEverySurahAndAyahInOrder()
             ++verse;
         }
         QVERIFY2(r[1].toLongLong() == chapter && r[2].toLongLong() == verse,
-                 qPrintable(QStringLiteral("row %1 is %2:%3").arg(i + 1).arg(r[1].toLongLong()).arg(r[2].toLongLong())));
+                 qPrintable(QStringLiteral("row %1 is %2:%3")
+                                .arg(i + 1)
+                                .arg(r[1].toLongLong())
+                                .arg(r[2].toLongLong())));
         if (i > 0) {
             for (int c = 3; c <= 5; ++c)
-                QVERIFY2(r[c].toLongLong() >= ayahs[i - 1][c].toLongLong(),
-                         qPrintable(QStringLiteral("juz/hizb/page goes back at row %1").arg(i + 1)));
+                QVERIFY2(
+                    r[c].toLongLong() >= ayahs[i - 1][c].toLongLong(),
+                    qPrintable(QStringLiteral("juz/hizb/page goes back at row %1").arg(i + 1)));
         }
     }
     QCOMPARE(chapter, 114);
@@ -143,9 +160,11 @@ void TestQuranDb::columnsHaveTheStorageClassesTheProgramRequires()
         "OR typeof(verse) <> 'integer' OR typeof(juz) <> 'integer' OR typeof(hizb) <> 'integer' "
         "OR typeof(page) <> 'integer' OR typeof(Arabic) <> 'text' OR typeof(tr) <> 'text' "
         "OR typeof(talighe) <> 'text' OR typeof(search) <> 'text'");
-    QVERIFY2(bad.isEmpty(), qPrintable(QStringLiteral("%1 ayah rows with a wrong storage class").arg(bad.size())));
-    const auto badSurahs = query("SELECT Id FROM ChapterProperty WHERE typeof(Id) <> 'integer' "
-                                 "OR typeof(Name) <> 'text' OR typeof(Nozol) <> 'text' OR typeof(Verse) <> 'integer'");
+    QVERIFY2(bad.isEmpty(),
+             qPrintable(QStringLiteral("%1 ayah rows with a wrong storage class").arg(bad.size())));
+    const auto badSurahs =
+        query("SELECT Id FROM ChapterProperty WHERE typeof(Id) <> 'integer' "
+              "OR typeof(Name) <> 'text' OR typeof(Nozol) <> 'text' OR typeof(Verse) <> 'integer'");
     QVERIFY(badSurahs.isEmpty());
     // No footnoted translation ships; the column is there and empty.
     QCOMPARE(query("SELECT count(*) FROM Quran WHERE talighe <> ''")[0][0].toLongLong(), 0);
@@ -160,9 +179,12 @@ void TestQuranDb::textsAreNeverEmptyNorCarryTeX()
             const QString text = r[c].toString();
             const QString where = QStringLiteral("ayah %1 column %2").arg(r[0].toLongLong()).arg(c);
             QVERIFY2(!text.trimmed().isEmpty(), qPrintable(where + QStringLiteral(" is empty")));
-            QVERIFY2(text == text.trimmed(), qPrintable(where + QStringLiteral(" has outer spaces")));
-            for (QChar ch : {QChar(u'\\'), QChar(u'{'), QChar(u'}'), QChar(u'\uFD3E'), QChar(u'\uFD3F')})
-                QVERIFY2(!text.contains(ch), qPrintable(where + QStringLiteral(" keeps TeX or the ayah number")));
+            QVERIFY2(text == text.trimmed(),
+                     qPrintable(where + QStringLiteral(" has outer spaces")));
+            for (QChar ch :
+                 {QChar(u'\\'), QChar(u'{'), QChar(u'}'), QChar(u'\uFD3E'), QChar(u'\uFD3F')})
+                QVERIFY2(!text.contains(ch),
+                         qPrintable(where + QStringLiteral(" keeps TeX or the ayah number")));
             // No ayah opens with a stray number mark such as "111]" or "[34]".
             static const QRegularExpression numberMark(QStringLiteral("^\\[?[0-9]+\\]"));
             QVERIFY2(!numberMark.match(text).hasMatch(),
@@ -177,13 +199,18 @@ void TestQuranDb::translationAndSearchUsePersianYehAndKaf()
     for (const Row &r : rows) {
         for (int c = 1; c <= 2; ++c) {
             const QString text = r[c].toString();
-            const bool clean = std::none_of(text.cbegin(), text.cend(), [](QChar ch) { return isArabicYehKaf(ch.unicode()); });
-            QVERIFY2(clean, qPrintable(QStringLiteral("Arabic yeh/kaf left in ayah %1 column %2").arg(r[0].toLongLong()).arg(c)));
+            const bool clean = std::none_of(text.cbegin(), text.cend(),
+                                            [](QChar ch) { return isArabicYehKaf(ch.unicode()); });
+            QVERIFY2(clean, qPrintable(QStringLiteral("Arabic yeh/kaf left in ayah %1 column %2")
+                                           .arg(r[0].toLongLong())
+                                           .arg(c)));
         }
     }
     // The normalisation must have happened, not the letters gone missing.
     QVERIFY(query("SELECT count(*) FROM Quran WHERE tr LIKE '%' || char(1740) || '%' "
-                  "AND search LIKE '%' || char(1705) || '%'")[0][0].toLongLong() > 1000);
+                  "AND search LIKE '%' || char(1705) || '%'")[0][0]
+                .toLongLong()
+            > 1000);
 }
 
 void TestQuranDb::searchTextHasNoHarakatAndTidySpaces()
@@ -191,17 +218,23 @@ void TestQuranDb::searchTextHasNoHarakatAndTidySpaces()
     const auto rows = query("SELECT ID, search FROM Quran");
     for (const Row &r : rows) {
         const QString text = r[1].toString();
-        const auto it = std::find_if(text.cbegin(), text.cend(), [](QChar ch) { return isHarakaOrMark(ch.unicode()); });
-        QVERIFY2(it == text.cend(), qPrintable(QStringLiteral("ayah %1: U+%2 left in search")
-                                                   .arg(r[0].toLongLong()).arg(it == text.cend() ? 0 : it->unicode(), 4, 16, QChar(u'0'))));
-        QVERIFY2(!text.contains(QStringLiteral("  ")), qPrintable(QStringLiteral("ayah %1: double space in search").arg(r[0].toLongLong())));
+        const auto it = std::find_if(text.cbegin(), text.cend(),
+                                     [](QChar ch) { return isHarakaOrMark(ch.unicode()); });
+        QVERIFY2(it == text.cend(),
+                 qPrintable(QStringLiteral("ayah %1: U+%2 left in search")
+                                .arg(r[0].toLongLong())
+                                .arg(it == text.cend() ? 0 : it->unicode(), 4, 16, QChar(u'0'))));
+        QVERIFY2(
+            !text.contains(QStringLiteral("  ")),
+            qPrintable(QStringLiteral("ayah %1: double space in search").arg(r[0].toLongLong())));
     }
 }
 
 void TestQuranDb::surahStartsDropTheBasmalaMarker()
 {
     // 1:1 is the basmala itself; elsewhere the marker that opens a surah is not ayah text.
-    const auto rows = query("SELECT ID, chapter, Arabic, search, tr FROM Quran WHERE verse = 1 AND chapter IN (1, 2, 114)");
+    const auto rows = query(
+        "SELECT ID, chapter, Arabic, search, tr FROM Quran WHERE verse = 1 AND chapter IN (1, 2, 114)");
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[0][3].toString(), QStringLiteral(u"بسم الله الرحمن الرحیم"));
     QCOMPARE(rows[1][2].toString(), QStringLiteral(u"الٓمٓ"));
@@ -209,7 +242,9 @@ void TestQuranDb::surahStartsDropTheBasmalaMarker()
     QCOMPARE(rows[1][4].toString(), QStringLiteral(u"الف، لام، میم."));
     QCOMPARE(rows[2][3].toString(), QStringLiteral(u"قل أعوذ برب الناس"));
     // Surah 9 opens without a basmala; the translation file marks it anyway.
-    QVERIFY(!query("SELECT tr FROM Quran WHERE chapter = 9 AND verse = 1")[0][0].toString().startsWith(QStringLiteral(u"به نام")));
+    QVERIFY(
+        !query("SELECT tr FROM Quran WHERE chapter = 9 AND verse = 1")[0][0].toString().startsWith(
+            QStringLiteral(u"به نام")));
 }
 
 void TestQuranDb::firstAyahOfJuzPageAndHizb_data()
@@ -260,14 +295,19 @@ void TestQuranDb::lastPageHoldsExactlyTheLastThreeSurahs()
 
 void TestQuranDb::surahNineEndsAtAyah129()
 {
-    QCOMPARE(query("SELECT count(*) FROM Quran WHERE chapter = 9 AND verse = ?", {129})[0][0].toLongLong(), 1);
-    QCOMPARE(query("SELECT count(*) FROM Quran WHERE chapter = 9 AND verse = ?", {130})[0][0].toLongLong(), 0);
+    QCOMPARE(query("SELECT count(*) FROM Quran WHERE chapter = 9 AND verse = ?", {129})[0][0]
+                 .toLongLong(),
+             1);
+    QCOMPARE(query("SELECT count(*) FROM Quran WHERE chapter = 9 AND verse = ?", {130})[0][0]
+                 .toLongLong(),
+             0);
 }
 
 void TestQuranDb::hizbSpansOneToSixty()
 {
-    const auto r = query("SELECT min(hizb), max(hizb), count(DISTINCT hizb), min(juz), max(juz), "
-                         "count(DISTINCT juz), min(page), max(page), count(DISTINCT page) FROM Quran")[0];
+    const auto r =
+        query("SELECT min(hizb), max(hizb), count(DISTINCT hizb), min(juz), max(juz), "
+              "count(DISTINCT juz), min(page), max(page), count(DISTINCT page) FROM Quran")[0];
     QCOMPARE(r[0].toInt(), 1);
     QCOMPARE(r[1].toInt(), 60);
     QCOMPARE(r[2].toInt(), 60);
@@ -292,7 +332,8 @@ void TestQuranDb::surahFactsMatchTheAyahRows()
         const QString where = QStringLiteral("surah %1").arg(r[0].toLongLong());
         QVERIFY2(!r[1].toString().isEmpty(), qPrintable(where + QStringLiteral(" has no name")));
         const QString nozol = r[2].toString();
-        QVERIFY2(nozol == QStringLiteral(u"مکی") || nozol == QStringLiteral(u"مدنی"), qPrintable(where + QStringLiteral(": Nozol ") + nozol));
+        QVERIFY2(nozol == QStringLiteral(u"مکی") || nozol == QStringLiteral(u"مدنی"),
+                 qPrintable(where + QStringLiteral(": Nozol ") + nozol));
         meccan += nozol == QStringLiteral(u"مکی");
         QCOMPARE(r[3].toLongLong(), r[4].toLongLong());
         QCOMPARE(r[3].toLongLong(), r[5].toLongLong());
@@ -310,7 +351,10 @@ void TestQuranDb::surahNamesArePlainArabic()
     // marks, Arabic letters only, the same rule for all 114.
     QFile metaFile(QStringLiteral(QURAN_META_JSON));
     QVERIFY(metaFile.open(QIODevice::ReadOnly));
-    const QJsonArray meta = QJsonDocument::fromJson(metaFile.readAll()).object().value(QStringLiteral("surahs")).toArray();
+    const QJsonArray meta = QJsonDocument::fromJson(metaFile.readAll())
+                                .object()
+                                .value(QStringLiteral("surahs"))
+                                .toArray();
     QCOMPARE(meta.size(), 114);
     const auto rows = query("SELECT Id, Name FROM ChapterProperty");
     QCOMPARE(rows.size(), 114);
@@ -352,8 +396,11 @@ void TestQuranDb::bracketsCloseWithinEachAyah()
                     break;
             }
             QVERIFY2(depth == 0, qPrintable(QStringLiteral("%1:%2 %3%4 unbalanced: %5")
-                                                .arg(r[0].toLongLong()).arg(r[1].toLongLong())
-                                                .arg(QChar(open)).arg(QChar(close)).arg(tr)));
+                                                .arg(r[0].toLongLong())
+                                                .arg(r[1].toLongLong())
+                                                .arg(QChar(open))
+                                                .arg(QChar(close))
+                                                .arg(tr)));
         }
     }
 }

@@ -32,7 +32,10 @@ struct Script {
 // Plays nothing: it records what it was told and reports what the script makes it report.
 class FakePlayer : public PlaybackPlayer {
 public:
-    explicit FakePlayer(std::shared_ptr<Script> script) : m_script(std::move(script)) { m_script->log << "new"; }
+    explicit FakePlayer(std::shared_ptr<Script> script) : m_script(std::move(script))
+    {
+        m_script->log << "new";
+    }
 
     QCoro::Task<> open(QString path) override
     {
@@ -184,9 +187,10 @@ private:
     // What the logic object would fetch for this request.
     QString fileFor(const SourehItemPtr &item, bool isTranslation) const
     {
-        const bool translation =
-            audio::languageFor(m_settingsMode, isTranslation, false) == audio::AudioLanguage::Translation;
-        return (translation ? QStringLiteral("T") : QStringLiteral("A")) + QString::number(item->verse);
+        const bool translation = audio::languageFor(m_settingsMode, isTranslation, false)
+                                 == audio::AudioLanguage::Translation;
+        return (translation ? QStringLiteral("T") : QStringLiteral("A"))
+               + QString::number(item->verse);
     }
 
     void openReader(qint64 surahId, int ayahs)
@@ -225,10 +229,11 @@ private:
             QCOMPARE(ms, 1000);
             m_scrolls << QString::number(row);
         });
-        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this, [this](const QString &message) {
-            QCOMPARE(message, QStringLiteral("خطای نامشخص در پخش"));
-            m_script->log << "FAIL";
-        });
+        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this,
+                [this](const QString &message) {
+                    QCOMPARE(message, QStringLiteral("خطای نامشخص در پخش"));
+                    m_script->log << "FAIL";
+                });
     }
 
     void answerError(quint64 request)
@@ -250,7 +255,10 @@ private:
     QString stateText() const
     {
         const PlaybackState &s = playbackState();
-        return QStringLiteral("%1 %2 %3").arg(s.playing() ? "on" : "off").arg(s.playingIndex()).arg(s.playingAyeIndex());
+        return QStringLiteral("%1 %2 %3")
+            .arg(s.playing() ? "on" : "off")
+            .arg(s.playingIndex())
+            .arg(s.playingAyeIndex());
     }
 
     // Runs one step of a script; false when a check failed.

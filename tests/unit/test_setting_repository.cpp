@@ -34,7 +34,7 @@ private Q_SLOTS:
     {
         PreferenceStore::reset();
         m_support = std::make_unique<testsupport::TempAppSupport>();
-        notifier().setValue(nullptr);  // as at the start of a run
+        notifier().setValue(nullptr); // as at the start of a run
     }
     void cleanup()
     {
@@ -56,7 +56,7 @@ private Q_SLOTS:
         QCOMPARE(info->fontSize, 18.0);
         QCOMPARE(info->darkMode, false);
         QCOMPARE(info->playingSoundMode, qint64(1));
-        QVERIFY(!QFileInfo::exists(prefFile()));  // loading writes nothing
+        QVERIFY(!QFileInfo::exists(prefFile())); // loading writes nothing
 
         // Same values, new record: listeners hear about it again.
         run(settingRepository().loadSetting());
@@ -116,7 +116,7 @@ private Q_SLOTS:
         edited->qari = QStringLiteral("torvani");
         edited->arabicFont = QStringLiteral("vazir");
         edited->persianFont = QStringLiteral("nabi");
-        edited->fontSize = 40.0;  // not the save's business
+        edited->fontSize = 40.0; // not the save's business
         QVERIFY(run(settingRepository().saveSetting(edited)));
         QCOMPARE(readFile(prefFile()),
                  QByteArray(R"({"theme":"x","karvest.fontSize":21.0,"karvest.playingSoundMode":3,)"
@@ -150,8 +150,8 @@ private Q_SLOTS:
     {
         const QByteArray broken = R"({"karvest.qari":"torvani", "karvest.fontSize": 2)";
         writeFile(prefFile(), broken);
-        auto info = std::make_shared<SettingInfo>(
-            SettingInfo{"torvani", "vazir", "nabi", 18.0, false, 1});
+        auto info =
+            std::make_shared<SettingInfo>(SettingInfo{"torvani", "vazir", "nabi", 18.0, false, 1});
         QVERIFY(!run(settingRepository().saveSetting(info)));
         QVERIFY(!run(settingRepository().saveFontSize(30.0)));
         QVERIFY(!run(settingRepository().savePlayingSoundMode(2)));

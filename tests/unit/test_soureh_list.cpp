@@ -66,7 +66,8 @@ private Q_SLOTS:
         QCOMPARE(names.at(37), QStringLiteral("ص"));
         QCOMPARE(names.at(49), QStringLiteral("ق"));
         for (const QString &name : names) {
-            QVERIFY2(!name.contains(QChar(0x064A)) && !name.contains(QChar(0x0643)), qPrintable(name));
+            QVERIFY2(!name.contains(QChar(0x064A)) && !name.contains(QChar(0x0643)),
+                     qPrintable(name));
         }
     }
 
@@ -77,10 +78,12 @@ private Q_SLOTS:
         QTest::newRow("empty") << QString() << range(1, 114);
         QTest::newRow("spaces only") << QStringLiteral("   ") << range(1, 114);
         QTest::newRow("yaseen") << QStringLiteral("یس") << QList<qint64>{36};
-        QTest::newRow("saad") << QStringLiteral("ص") << QList<qint64>{28, 37, 38, 41, 61, 103, 110, 112};
+        QTest::newRow("saad") << QStringLiteral("ص")
+                              << QList<qint64>{28, 37, 38, 41, 61, 103, 110, 112};
         QTest::newRow("nun-sin") << QStringLiteral("نس") << QList<qint64>{4, 10, 76};
         QTest::newRow("arabic yeh") << QStringLiteral("يس") << QList<qint64>{};
-        QTest::newRow("keheh") << QStringLiteral("ک") << QList<qint64>{18, 29, 67, 81, 102, 108, 109};
+        QTest::newRow("keheh") << QStringLiteral("ک")
+                               << QList<qint64>{18, 29, 67, 81, 102, 108, 109};
         QTest::newRow("arabic kaf") << QStringLiteral("ك") << QList<qint64>{};
         QTest::newRow("trailing space kept") << QStringLiteral("آل ") << QList<qint64>{3};
         QTest::newRow("baqara") << QStringLiteral("بقره") << QList<qint64>{2};
@@ -152,7 +155,8 @@ private Q_SLOTS:
         QTest::qWait(50);
         QCoreApplication::processEvents();
         QCOMPARE(recorder.states.size(), std::size_t(2));
-        QCOMPARE(idsOf(std::get<SourehListSuccess>(recorder.states.back()).sourehList), QList<qint64>{36});
+        QCOMPARE(idsOf(std::get<SourehListSuccess>(recorder.states.back()).sourehList),
+                 QList<qint64>{36});
     }
 
     void controllerDebouncesAndKeepsTheLastText()
@@ -176,8 +180,12 @@ private Q_SLOTS:
         QTRY_COMPARE(repository.sourehListCalls, loads + 1);
         QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
         const auto all = testsupport::await(quranRepository().getSourehList());
-        QCOMPARE(controller.model()->count(), int(filterSourehList(all, QStringLiteral("الن")).size()));
-        QCOMPARE(controller.model()->data(controller.model()->index(0), SourehListModel::NumberRole).toLongLong(), 4);
+        QCOMPARE(controller.model()->count(),
+                 int(filterSourehList(all, QStringLiteral("الن")).size()));
+        QCOMPARE(controller.model()
+                     ->data(controller.model()->index(0), SourehListModel::NumberRole)
+                     .toLongLong(),
+                 4);
     }
 
     void enterOpensTheOnlyMatch()

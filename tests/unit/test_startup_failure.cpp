@@ -47,9 +47,9 @@ private Q_SLOTS:
 
         // The box file is a folder.
         QVERIFY(QDir().mkpath(support.file(QStringLiteral("c.vesk"))));
-        const StartupFailure folder = describe(
-            [&] { Box::open(home, QStringLiteral("c"), registry); },
-            support.file(QStringLiteral("c.vesk")));
+        const StartupFailure folder =
+            describe([&] { Box::open(home, QStringLiteral("c"), registry); },
+                     support.file(QStringLiteral("c.vesk")));
         QCOMPARE(folder.path, support.file(QStringLiteral("c.vesk")));
         QCOMPARE(folder.reason, startupfailure::reasonFor(EISDIR));
         QVERIFY(!folder.anotherCopy);
@@ -66,8 +66,8 @@ private Q_SLOTS:
         QCOMPARE(notDir.what, QStringLiteral("چیزی آماده نشد."));
 
         // Failures without a file fault: a box that cannot be understood, anything else.
-        const StartupFailure damaged = describe([] { throw BoxError("a text is not valid UTF-8"); },
-                                                boxFile);
+        const StartupFailure damaged =
+            describe([] { throw BoxError("a text is not valid UTF-8"); }, boxFile);
         QCOMPARE(damaged.path, boxFile);
         QCOMPARE(damaged.reason, QStringLiteral("محتوای آن خوانده نمی‌شود."));
         QVERIFY(!damaged.anotherCopy);
@@ -78,13 +78,15 @@ private Q_SLOTS:
 
     void reasonsAreInPersianForTheCommonCauses()
     {
-        for (int code : {ENOENT, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, ENOTDIR, EISDIR, EEXIST, EIO}) {
+        for (int code :
+             {ENOENT, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, ENOTDIR, EISDIR, EEXIST, EIO}) {
             const QString reason = startupfailure::reasonFor(code);
             QVERIFY2(reason.contains(QChar(0x0627)) || reason.contains(QChar(0x06CC)),
                      qPrintable(QString::number(code) + ": " + reason));
         }
         // Others keep the system's own words rather than a made-up one.
-        QCOMPARE(startupfailure::reasonFor(ETIMEDOUT), QString::fromLocal8Bit(std::strerror(ETIMEDOUT)));
+        QCOMPARE(startupfailure::reasonFor(ETIMEDOUT),
+                 QString::fromLocal8Bit(std::strerror(ETIMEDOUT)));
     }
 };
 

@@ -37,7 +37,7 @@ private Q_SLOTS:
         frame().attach(&window);
         QVERIFY(frame().isReady());
         QVERIFY(window.handle());
-        QVERIFY(!window.isVisible());  // ready before it is shown
+        QVERIFY(!window.isVisible()); // ready before it is shown
         QTRY_VERIFY(resumed);
         // Already ready: completes at once.
         QCoro::waitFor(frame().waitUntilReadyToShow());
@@ -114,9 +114,12 @@ private Q_SLOTS:
         QTRY_VERIFY(!window.frameMargins().isNull());
         QTRY_VERIFY2(offCentre().x() <= 1 && offCentre().y() <= 1,
                      qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
-                                    .arg(window.frameGeometry().x()).arg(window.frameGeometry().y())
-                                    .arg(window.frameGeometry().width()).arg(window.frameGeometry().height())
-                                    .arg(area.width()).arg(area.height())));
+                                    .arg(window.frameGeometry().x())
+                                    .arg(window.frameGeometry().y())
+                                    .arg(window.frameGeometry().width())
+                                    .arg(window.frameGeometry().height())
+                                    .arg(area.width())
+                                    .arg(area.height())));
 
         // Moved by the user, then framed differently: it stays where the user put it.
         const QPoint moved = window.framePosition() + QPoint(37, 23);

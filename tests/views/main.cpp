@@ -44,8 +44,7 @@ public:
         }
         QTextLayout layout(text.isEmpty() ? sample : text, font);
         layout.beginLayout();
-        while (layout.createLine().isValid()) {
-        }
+        while (layout.createLine().isValid()) { }
         layout.endLayout();
         QStringList families;
         for (const QGlyphRun &run : layout.glyphRuns()) {
@@ -94,7 +93,8 @@ private:
     {
         if (!item)
             return;
-        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput") || item->inherits("QQuickTextEdit"))
+        if (item->inherits("QQuickText") || item->inherits("QQuickTextInput")
+            || item->inherits("QQuickTextEdit"))
             out << QVariant::fromValue(item);
         for (QQuickItem *child : item->childItems())
             collect(child, out);

@@ -99,22 +99,27 @@ void TestHooks::serveAudio(int surah, int count, double seconds)
     const QString tone = m_toneDir.filePath(QStringLiteral("tone-%1.mp3").arg(seconds));
     if (!QFileInfo::exists(tone)) {
         QProcess sox;
-        sox.start(QStringLiteral("sox"), {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
-                                          QStringLiteral("-c"), QStringLiteral("1"), tone, QStringLiteral("synth"),
-                                          QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
+        sox.start(QStringLiteral("sox"),
+                  {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
+                   QStringLiteral("-c"), QStringLiteral("1"), tone, QStringLiteral("synth"),
+                   QString::number(seconds), QStringLiteral("sine"), QStringLiteral("440")});
         if (!sox.waitForFinished(30000) || sox.exitCode() != 0)
             qFatal("sox failed: %s", sox.readAllStandardError().constData());
     }
     AudioTestServer::Response response;
     response.body = testsupport::readFile(tone);
     for (int aye = 1; aye <= count; ++aye) {
-        const QString name = QStringLiteral("%1%2.mp3").arg(surah, 3, 10, QLatin1Char('0')).arg(aye, 3, 10, QLatin1Char('0'));
+        const QString name = QStringLiteral("%1%2.mp3")
+                                 .arg(surah, 3, 10, QLatin1Char('0'))
+                                 .arg(aye, 3, 10, QLatin1Char('0'));
         m_server->setResponse(QStringLiteral("/rec/") + name, response);
         m_server->setResponse(QStringLiteral("/tr/") + name, response);
     }
     const QString base = QStringLiteral("http://") + m_server->host();
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), base + QStringLiteral("/rec/"));
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), base + QStringLiteral("/tr/"));
+    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
+                                          base + QStringLiteral("/rec/"));
+    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
+                                          base + QStringLiteral("/tr/"));
     m_requestsBefore = m_server->totalRequests();
 }
 

@@ -27,7 +27,10 @@ struct BuildError : std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string &message) { throw BuildError(message); }
+[[noreturn]] void fail(const std::string &message)
+{
+    throw BuildError(message);
+}
 
 // ---- UTF-8 ---------------------------------------------------------------------------------
 
@@ -37,7 +40,11 @@ std::u32string decodeUtf8(std::string_view s, const std::string &where)
     out.reserve(s.size());
     for (size_t i = 0; i < s.size();) {
         const auto b0 = static_cast<unsigned char>(s[i]);
-        int len = b0 < 0x80 ? 1 : (b0 >> 5) == 0x6 ? 2 : (b0 >> 4) == 0xE ? 3 : (b0 >> 3) == 0x1E ? 4 : 0;
+        int len = b0 < 0x80           ? 1
+                  : (b0 >> 5) == 0x6  ? 2
+                  : (b0 >> 4) == 0xE  ? 3
+                  : (b0 >> 3) == 0x1E ? 4
+                                      : 0;
         if (len == 0 || i + len > s.size())
             fail(where + ": invalid UTF-8");
         char32_t cp = len == 1 ? b0 : b0 & (0x7F >> len);
@@ -82,7 +89,8 @@ std::string encodeUtf8(std::u32string_view s)
 
 bool isSpace(char32_t c)
 {
-    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == U'\v' || c == 0x00A0;
+    return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r' || c == U'\f' || c == U'\v'
+           || c == 0x00A0;
 }
 
 // Runs of white space become one space; none at either end.
@@ -117,7 +125,8 @@ void normaliseYehKaf(std::u32string &s)
 
 bool isHarakaOrMark(char32_t c)
 {
-    return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED) || c == 0x0640;
+    return (c >= 0x064B && c <= 0x065F) || c == 0x0670 || (c >= 0x06D6 && c <= 0x06ED)
+           || c == 0x0640;
 }
 
 std::string toSearchText(std::u32string simple)
@@ -150,8 +159,8 @@ struct StrayFragment {
     std::u32string_view text;
 };
 constexpr StrayFragment kStrayFragments[] = {
-    // 5:18, "...عذاب می‌کند؟ عنه،] بلکه...": the end of an Arabic phrase and a bracket that
-    // closes nothing.
+    // 5:18, "...عذاب می‌کند؟ عنه،] بلکه...":
+    // the end of an Arabic phrase and a bracket that closes nothing.
     {687, U" \u0639\u0646\u0647\u060C]"},
 };
 
@@ -161,8 +170,8 @@ void removeStrayFragments(std::vector<std::u32string> &translation)
         std::u32string &text = translation.at(f.ayah - 1);
         const size_t at = text.find(f.text);
         if (at == std::u32string::npos || text.find(f.text, at + 1) != std::u32string::npos)
-            fail("the stray fragment of ayah " + std::to_string(f.ayah) + " (\"" + encodeUtf8(f.text) +
-                 "\") is no longer in the translation exactly once");
+            fail("the stray fragment of ayah " + std::to_string(f.ayah) + " (\""
+                 + encodeUtf8(f.text) + "\") is no longer in the translation exactly once");
         text.erase(at, f.text.size());
     }
 }
@@ -181,14 +190,22 @@ int parseRoman(std::string_view s)
 {
     auto value = [](char c) {
         switch (c) {
-        case 'i': return 1;
-        case 'v': return 5;
-        case 'x': return 10;
-        case 'l': return 50;
-        case 'c': return 100;
-        case 'd': return 500;
-        case 'm': return 1000;
-        default: return 0;
+        case 'i':
+            return 1;
+        case 'v':
+            return 5;
+        case 'x':
+            return 10;
+        case 'l':
+            return 50;
+        case 'c':
+            return 100;
+        case 'd':
+            return 500;
+        case 'm':
+            return 1000;
+        default:
+            return 0;
         }
     };
     if (s.empty() || s.size() > 20)
@@ -202,8 +219,18 @@ int parseRoman(std::string_view s)
         total += v < next ? -v : v;
     }
     static constexpr std::array<std::pair<int, std::string_view>, 13> table{{{1000, "m"},
-        {900, "cm"}, {500, "d"}, {400, "cd"}, {100, "c"}, {90, "xc"}, {50, "l"}, {40, "xl"},
-        {10, "x"}, {9, "ix"}, {5, "v"}, {4, "iv"}, {1, "i"}}};
+                                                                             {900, "cm"},
+                                                                             {500, "d"},
+                                                                             {400, "cd"},
+                                                                             {100, "c"},
+                                                                             {90, "xc"},
+                                                                             {50, "l"},
+                                                                             {40, "xl"},
+                                                                             {10, "x"},
+                                                                             {9, "ix"},
+                                                                             {5, "v"},
+                                                                             {4, "iv"},
+                                                                             {1, "i"}}};
     std::string canonical;
     for (int rest = total; rest > 0;) {
         for (const auto &[v, r] : table) {
@@ -217,12 +244,16 @@ int parseRoman(std::string_view s)
     return canonical == s ? total : 0;
 }
 
-bool isMacroLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@'; }
+bool isMacroLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '@';
+}
 
 // Turns the body of one ayah macro into plain text: the surah-opening basmala marker and the
 // ayah number are dropped; any other TeX construct is refused, because silently keeping or
 // dropping it could corrupt the text.
-std::string bodyToText(std::string_view body, std::string_view basmalaMacro, const std::string &where)
+std::string bodyToText(std::string_view body, std::string_view basmalaMacro,
+                       const std::string &where)
 {
     std::string out;
     for (size_t i = 0; i < body.size();) {
@@ -252,11 +283,13 @@ std::string bodyToText(std::string_view body, std::string_view basmalaMacro, con
                     fail(where + ": unbalanced \\qt@no argument");
                 i = k + 1;
             } else {
-                fail(where + ": unexpected TeX macro \\" + std::string(name.empty() ? body.substr(i + 1, 1) : name));
+                fail(where + ": unexpected TeX macro \\"
+                     + std::string(name.empty() ? body.substr(i + 1, 1) : name));
             }
             continue;
         }
-        if (c == '{' || c == '}' || c == '%' || c == '~' || c == '$' || c == '&' || c == '#' || c == '^' || c == '_')
+        if (c == '{' || c == '}' || c == '%' || c == '~' || c == '$' || c == '&' || c == '#'
+            || c == '^' || c == '_')
             fail(where + ": unexpected TeX character '" + std::string(1, c) + "'");
         out += c;
         ++i;
@@ -266,7 +299,8 @@ std::string bodyToText(std::string_view body, std::string_view basmalaMacro, con
 
 // Reads one .def file: `\qt@newcmd\<prefix><roman>{...}` per ayah. Returns texts indexed by
 // global ayah number - 1, each already stripped of TeX and trimmed.
-std::vector<std::u32string> readDef(const fs::path &file, std::string_view prefix, std::string_view basmalaMacro)
+std::vector<std::u32string> readDef(const fs::path &file, std::string_view prefix,
+                                    std::string_view basmalaMacro)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in)
@@ -299,8 +333,8 @@ std::vector<std::u32string> readDef(const fs::path &file, std::string_view prefi
             fail(where + ": ayah " + std::to_string(number) + " defined twice");
         seen[number - 1] = true;
         ++found;
-        const std::string text = bodyToText(std::string_view(line).substr(q + 1, line.size() - q - 2),
-                                            basmalaMacro, where);
+        const std::string text = bodyToText(
+            std::string_view(line).substr(q + 1, line.size() - q - 2), basmalaMacro, where);
         std::u32string decoded = collapseSpaces(decodeUtf8(text, where));
         if (decoded.empty())
             fail(where + ": ayah " + std::to_string(number) + " is empty");
@@ -311,8 +345,8 @@ std::vector<std::u32string> readDef(const fs::path &file, std::string_view prefi
         for (int i = 0; i < kAyahCount && missing.size() < 60; ++i)
             if (!seen[i])
                 missing += " " + std::to_string(i + 1);
-        fail(file.string() + ": found " + std::to_string(found) + " ayahs, expected " +
-             std::to_string(kAyahCount) + "; missing:" + missing);
+        fail(file.string() + ": found " + std::to_string(found) + " ayahs, expected "
+             + std::to_string(kAyahCount) + "; missing:" + missing);
     }
     return ayahs;
 }
@@ -349,8 +383,8 @@ Meta readMeta(const fs::path &file)
         for (const auto &a : j.at("ayahs")) {
             if (a.size() != 5)
                 fail(file.string() + ": ayah entry without five numbers");
-            meta.ayahs.push_back({a[0].get<int>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>(),
-                                  a[4].get<int>()});
+            meta.ayahs.push_back({a[0].get<int>(), a[1].get<int>(), a[2].get<int>(),
+                                  a[3].get<int>(), a[4].get<int>()});
         }
     } catch (const nlohmann::json::exception &e) {
         fail(file.string() + ": " + e.what());
@@ -376,10 +410,11 @@ Meta readMeta(const fs::path &file)
             ++surah;
             ayah = 1;
         }
-        const bool ordered = i == 0 || (a.juz >= meta.ayahs[i - 1].juz && a.hizb >= meta.ayahs[i - 1].hizb &&
-                                        a.page >= meta.ayahs[i - 1].page);
-        if (a.surah != surah || a.ayah != ayah || a.juz < 1 || a.juz > 30 || a.hizb < 1 || a.hizb > 60 ||
-            a.page < 1 || a.page > 604 || !ordered)
+        const bool ordered = i == 0
+                             || (a.juz >= meta.ayahs[i - 1].juz && a.hizb >= meta.ayahs[i - 1].hizb
+                                 && a.page >= meta.ayahs[i - 1].page);
+        if (a.surah != surah || a.ayah != ayah || a.juz < 1 || a.juz > 30 || a.hizb < 1
+            || a.hizb > 60 || a.page < 1 || a.page > 604 || !ordered)
             fail(file.string() + ": inconsistent facts for ayah " + std::to_string(i + 1));
     }
     return meta;
@@ -410,8 +445,11 @@ class Db {
 public:
     explicit Db(const fs::path &path)
     {
-        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
-            fail("cannot create " + path.string() + ": " + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
+        if (sqlite3_open_v2(path.c_str(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr)
+            != SQLITE_OK)
+            fail("cannot create " + path.string() + ": "
+                 + (m_db ? sqlite3_errmsg(m_db) : "out of memory"));
     }
     ~Db() { sqlite3_close(m_db); }
     Db(const Db &) = delete;
@@ -458,7 +496,8 @@ public:
     }
     Statement &bind(int index, const std::string &value)
     {
-        check(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()), SQLITE_TRANSIENT));
+        check(sqlite3_bind_text(m_stmt, index, value.data(), static_cast<int>(value.size()),
+                                SQLITE_TRANSIENT));
         return *this;
     }
     void run()
@@ -494,19 +533,27 @@ void writeDatabase(const fs::path &path, const Meta &meta, const Texts &texts)
     db.exec("BEGIN");
     db.exec("CREATE TABLE ChapterProperty (Id INTEGER PRIMARY KEY, Name TEXT NOT NULL, "
             "Nozol TEXT NOT NULL, Verse INTEGER NOT NULL)");
-    db.exec("CREATE TABLE Quran (ID INTEGER PRIMARY KEY, Arabic TEXT NOT NULL, chapter INTEGER NOT NULL, "
-            "verse INTEGER NOT NULL, juz INTEGER NOT NULL, hizb INTEGER NOT NULL, page INTEGER NOT NULL, "
-            "tr TEXT NOT NULL, talighe TEXT NOT NULL, search TEXT NOT NULL)");
+    db.exec(
+        "CREATE TABLE Quran (ID INTEGER PRIMARY KEY, Arabic TEXT NOT NULL, chapter INTEGER NOT NULL, "
+        "verse INTEGER NOT NULL, juz INTEGER NOT NULL, hizb INTEGER NOT NULL, page INTEGER NOT NULL, "
+        "tr TEXT NOT NULL, talighe TEXT NOT NULL, search TEXT NOT NULL)");
     {
-        Statement insert(db, "INSERT INTO ChapterProperty (Id, Name, Nozol, Verse) VALUES (?, ?, ?, ?)");
+        Statement insert(
+            db, "INSERT INTO ChapterProperty (Id, Name, Nozol, Verse) VALUES (?, ?, ?, ?)");
         const std::string meccan = "\u0645\u06A9\u06CC";        // مکی
         const std::string medinan = "\u0645\u062F\u0646\u06CC"; // مدنی
         for (const Surah &s : meta.surahs)
-            insert.bind(1, s.id).bind(2, surahName(s)).bind(3, s.meccan ? meccan : medinan).bind(4, s.ayahCount).run();
+            insert.bind(1, s.id)
+                .bind(2, surahName(s))
+                .bind(3, s.meccan ? meccan : medinan)
+                .bind(4, s.ayahCount)
+                .run();
     }
     {
-        Statement insert(db, "INSERT INTO Quran (ID, Arabic, chapter, verse, juz, hizb, page, tr, talighe, search) "
-                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
+        Statement insert(
+            db,
+            "INSERT INTO Quran (ID, Arabic, chapter, verse, juz, hizb, page, tr, talighe, search) "
+            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', ?)");
         for (int i = 0; i < kAyahCount; ++i) {
             const AyahFacts &a = meta.ayahs[i];
             const std::string arabic = encodeUtf8(texts.uthmani[i]);
@@ -514,8 +561,16 @@ void writeDatabase(const fs::path &path, const Meta &meta, const Texts &texts)
             const std::string search = toSearchText(texts.simple[i]);
             if (arabic.empty() || tr.empty() || search.empty())
                 fail("ayah " + std::to_string(i + 1) + " has an empty text after normalisation");
-            insert.bind(1, i + 1).bind(2, arabic).bind(3, a.surah).bind(4, a.ayah).bind(5, a.juz)
-                .bind(6, a.hizb).bind(7, a.page).bind(8, tr).bind(9, search).run();
+            insert.bind(1, i + 1)
+                .bind(2, arabic)
+                .bind(3, a.surah)
+                .bind(4, a.ayah)
+                .bind(5, a.juz)
+                .bind(6, a.hizb)
+                .bind(7, a.page)
+                .bind(8, tr)
+                .bind(9, search)
+                .run();
         }
     }
     // The reader looks ayahs up by surah, juz and page.
@@ -569,7 +624,8 @@ int main(int argc, char **argv)
         Texts texts;
         texts.uthmani = readDef(opt.tanzil / "qurantext-uthmani.def", "qurantext@", "basmalah");
         texts.simple = readDef(opt.tanzil / "qurantext-simple.def", "qurantext@", "basmalah");
-        texts.persian = readDef(opt.tanzil / "qurantext-fa.translation.def", "qurantrans@fa@", "basmalahfa");
+        texts.persian =
+            readDef(opt.tanzil / "qurantext-fa.translation.def", "qurantrans@fa@", "basmalahfa");
         removeStrayFragments(texts.persian);
 
         // Built under a temporary name and renamed at the end, so a failed run never leaves

@@ -27,11 +27,11 @@ struct Transfer {
         file->setDirectWriteFallback(false);
     }
     std::unique_ptr<QSaveFile> file; // dropping it uncommitted removes the temporary file
-    std::optional<bool> accepted; // a status in 200..299; decided at the first data
+    std::optional<bool> accepted;    // a status in 200..299; decided at the first data
     qint64 total = -1;
     qint64 received = 0;
-    std::exception_ptr failure;   // the file system or the progress callback failed
-    bool stalled = false;         // nothing arrived for the stall time-out
+    std::exception_ptr failure; // the file system or the progress callback failed
+    bool stalled = false;       // nothing arrived for the stall time-out
 };
 
 int statusOf(const QNetworkReply *reply)
@@ -63,8 +63,8 @@ void receive(Transfer &t, QNetworkReply *reply, const audio::ProgressCallback &o
         return;
     try {
         if (!t.file->isOpen() && !t.file->open(QIODevice::WriteOnly))
-            throw DataError("cannot create a temporary file for " + t.file->fileName().toStdString() + ": "
-                            + t.file->errorString().toStdString());
+            throw DataError("cannot create a temporary file for " + t.file->fileName().toStdString()
+                            + ": " + t.file->errorString().toStdString());
         if (t.file->write(chunk) != chunk.size())
             throw DataError("cannot write " + t.file->fileName().toStdString() + ": "
                             + t.file->errorString().toStdString());
@@ -108,8 +108,8 @@ ApiService::ApiService(ClientFactory factory, std::chrono::milliseconds stallTim
 {
 }
 
-QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings settings, bool ignoreSoundMode,
-                                                       bool isTranslation,
+QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings settings,
+                                                       bool ignoreSoundMode, bool isTranslation,
                                                        audio::ProgressCallback onReceiveProgress,
                                                        QString fileName, QString url)
 {
@@ -118,8 +118,11 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     if (!plainName.match(fileName).hasMatch())
         throw DataError("not a plain audio file name: " + fileName.toStdString());
     const QUrl address(url, QUrl::StrictMode);
-    if (!address.isValid() || (address.scheme() != QLatin1String("http") && address.scheme() != QLatin1String("https")))
-        throw DownloadError(DownloadError::Kind::Other, "not an HTTP address: " + url.toStdString());
+    if (!address.isValid()
+        || (address.scheme() != QLatin1String("http")
+            && address.scheme() != QLatin1String("https")))
+        throw DownloadError(DownloadError::Kind::Other,
+                            "not an HTTP address: " + url.toStdString());
 
     const QString folder = audio::audioFolder(settings, isTranslation, ignoreSoundMode);
     if (!QDir().mkpath(folder))
@@ -149,10 +152,11 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
         transfer->stalled = true;
         reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [transfer, reply, onReceiveProgress, stall] {
-        stall->start();
-        receive(*transfer, reply, onReceiveProgress);
-    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply,
+                     [transfer, reply, onReceiveProgress, stall] {
+                         stall->start();
+                         receive(*transfer, reply, onReceiveProgress);
+                     });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
     stall->start();
 
@@ -175,26 +179,33 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     const int status = statusOf(reply);
     if (reply->error() != QNetworkReply::NoError) {
         // An answer with a status means the server was reached, whatever the error.
-        const auto kind = status > 0 ? DownloadError::Kind::Other : downloadErrorKind(reply->error());
-        throw DownloadError(kind, "download of " + url.toStdString() + " failed: " + reply->errorString().toStdString(),
+        const auto kind =
+            status > 0 ? DownloadError::Kind::Other : downloadErrorKind(reply->error());
+        throw DownloadError(kind,
+                            "download of " + url.toStdString()
+                                + " failed: " + reply->errorString().toStdString(),
                             status);
     }
     if (status < 200 || status > 299)
-        throw DownloadError(DownloadError::Kind::Other,
-                            "download of " + url.toStdString() + " answered " + std::to_string(status), status);
+        throw DownloadError(
+            DownloadError::Kind::Other,
+            "download of " + url.toStdString() + " answered " + std::to_string(status), status);
     if (transfer->total >= 0 && transfer->received != transfer->total)
         throw DownloadError(DownloadError::Kind::Other,
-                            "download of " + url.toStdString() + " ended after " + std::to_string(transfer->received)
-                                + " of " + std::to_string(transfer->total) + " bytes",
+                            "download of " + url.toStdString() + " ended after "
+                                + std::to_string(transfer->received) + " of "
+                                + std::to_string(transfer->total) + " bytes",
                             status);
 
     // Only a body the caller will accept takes the real name; any other is dropped with the
     // temporary file, so it cannot be mistaken for a downloaded ayah later.
     if (status == 200 || status == 201) {
         if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
-            throw DataError("cannot create " + target.toStdString() + ": " + transfer->file->errorString().toStdString());
+            throw DataError("cannot create " + target.toStdString() + ": "
+                            + transfer->file->errorString().toStdString());
         if (!transfer->file->commit())
-            throw DataError("cannot save " + target.toStdString() + ": " + transfer->file->errorString().toStdString());
+            throw DataError("cannot save " + target.toStdString() + ": "
+                            + transfer->file->errorString().toStdString());
     } else if (transfer->file->isOpen()) {
         transfer->file->cancelWriting();
     }

@@ -37,7 +37,7 @@ private:
 // A download that reported success left no file at its path.
 class FileNotFoundError : public DataError {
 public:
-    FileNotFoundError() : DataError("File Not Found Exception") {}
+    FileNotFoundError() : DataError("File Not Found Exception") { }
 };
 
 DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error);
@@ -45,8 +45,8 @@ DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error);
 // The HTTP response of a download that the server answered with a status in 200..299.
 struct DownloadResponse {
     int statusCode = 0;
-    QString filePath;  // where an accepted body (200 or 201) now is
-    qint64 bytes = 0;  // body bytes received
+    QString filePath; // where an accepted body (200 or 201) now is
+    qint64 bytes = 0; // body bytes received
 };
 
 // Downloads one audio file. Each download uses a new HTTP client from the factory.
@@ -58,7 +58,8 @@ public:
     static constexpr std::chrono::milliseconds defaultStallTimeout{30000};
 
     // Without a factory, the process-wide HTTP client factory is used.
-    explicit ApiService(ClientFactory factory = {}, std::chrono::milliseconds stallTimeout = defaultStallTimeout);
+    explicit ApiService(ClientFactory factory = {},
+                        std::chrono::milliseconds stallTimeout = defaultStallTimeout);
 
     // Downloads url into <language folder>/<fileName>, creating the folder. The body goes
     // into a temporary file beside the target, which replaces the target only when the body

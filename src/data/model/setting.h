@@ -7,12 +7,13 @@
 // The user's settings. A record equals only itself (it is shared by pointer), and its
 // fields may be edited in place by the settings screen before it is saved.
 struct SettingInfo {
-    QString qari;         // reciter key
-    QString arabicFont;   // "nabi", "quranTaha", "vazir" or "iransans"
-    QString persianFont;  // "nabi", "vazir" or "iransans"
+    QString qari;        // reciter key
+    QString arabicFont;  // "nabi", "quranTaha", "vazir" or "iransans"
+    QString persianFont; // "nabi", "vazir" or "iransans"
     double fontSize = 18.0;
     bool darkMode = false;
-    qint64 playingSoundMode = 1;  // 1 Arabic, 2 Persian, 3 Arabic then Persian, 4 Persian then Arabic
+    qint64 playingSoundMode =
+        1; // 1 Arabic, 2 Persian, 3 Arabic then Persian, 4 Persian then Arabic
 };
 using SettingInfoPtr = std::shared_ptr<SettingInfo>;
 

@@ -24,7 +24,7 @@ public:
     static box::BoxValue toValue(SourehItemPtr item);
 };
 
-template<>
+template <>
 struct std::hash<SourehItemAdapter> {
     std::size_t operator()(const SourehItemAdapter &a) const noexcept
     {

@@ -8,11 +8,16 @@
 const char *sqlTypeName(SqlValue::Type type)
 {
     switch (type) {
-    case SqlValue::Type::Null: return "null";
-    case SqlValue::Type::Integer: return "integer";
-    case SqlValue::Type::Real: return "real";
-    case SqlValue::Type::Text: return "text";
-    case SqlValue::Type::Blob: return "blob";
+    case SqlValue::Type::Null:
+        return "null";
+    case SqlValue::Type::Integer:
+        return "integer";
+    case SqlValue::Type::Real:
+        return "real";
+    case SqlValue::Type::Text:
+        return "text";
+    case SqlValue::Type::Blob:
+        return "blob";
     }
     return "unknown";
 }
@@ -31,13 +36,16 @@ std::int64_t number(const SqlRow &row, std::string_view column)
 {
     const SqlValue v = row.value(column);
     switch (v.type) {
-    case SqlValue::Type::Null: return 0;
-    case SqlValue::Type::Integer: return v.integer;
+    case SqlValue::Type::Null:
+        return 0;
+    case SqlValue::Type::Integer:
+        return v.integer;
     case SqlValue::Type::Real:
         if (!std::isfinite(v.real) || std::fabs(v.real) >= 9.2e18)
             wrongType(column, "a number in the 64-bit range", v.type);
         return static_cast<std::int64_t>(std::trunc(v.real));
-    default: wrongType(column, "a number", v.type);
+    default:
+        wrongType(column, "a number", v.type);
     }
 }
 

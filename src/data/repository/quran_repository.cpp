@@ -43,14 +43,14 @@ QCoro::Task<QString> QuranRepository::getPlayingSource(bool isTranslation,
                                                        bool ignoreSoundMode)
 {
     return audio::getPlayingSource(*m_remote, audio::currentSettings(), isTranslation,
-                                   std::move(onReceiveProgress), std::move(soureh),
-                                   std::move(item), ignoreSoundMode);
+                                   std::move(onReceiveProgress), std::move(soureh), std::move(item),
+                                   ignoreSoundMode);
 }
 
-QCoro::Task<DownloadResponse> QuranRepository::downloadSound(bool ignoreSoundMode,
-                                                             bool isTranslation,
-                                                             audio::ProgressCallback onReceiveProgress,
-                                                             QString fileName, QString url)
+QCoro::Task<DownloadResponse>
+QuranRepository::downloadSound(bool ignoreSoundMode, bool isTranslation,
+                               audio::ProgressCallback onReceiveProgress, QString fileName,
+                               QString url)
 {
     return m_remote->downloadSound(audio::currentSettings(), ignoreSoundMode, isTranslation,
                                    std::move(onReceiveProgress), std::move(fileName),

@@ -8,10 +8,11 @@
 // The audio server, reached through ApiService.
 class QuranRemoteDataSource : public IQuranDataSource {
 public:
-    explicit QuranRemoteDataSource(std::unique_ptr<ApiService> api = std::make_unique<ApiService>());
+    explicit QuranRemoteDataSource(
+        std::unique_ptr<ApiService> api = std::make_unique<ApiService>());
 
-    virtual QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings settings, bool ignoreSoundMode,
-                                                        bool isTranslation,
+    virtual QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings settings,
+                                                        bool ignoreSoundMode, bool isTranslation,
                                                         audio::ProgressCallback onReceiveProgress,
                                                         QString fileName, QString url);
 

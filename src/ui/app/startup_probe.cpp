@@ -26,7 +26,10 @@ long peakRssKiB()
 }
 } // namespace
 
-bool StartupProbe::enabled() const { return true; }
+bool StartupProbe::enabled() const
+{
+    return true;
+}
 
 void StartupProbe::mark(const QString &name)
 {
@@ -49,7 +52,10 @@ void StartupProbe::finish()
     QTimer::singleShot(1000, [] { QCoreApplication::exit(0); });
 }
 #else
-bool StartupProbe::enabled() const { return false; }
-void StartupProbe::mark(const QString &) {}
-void StartupProbe::finish() {}
+bool StartupProbe::enabled() const
+{
+    return false;
+}
+void StartupProbe::mark(const QString &) { }
+void StartupProbe::finish() { }
 #endif

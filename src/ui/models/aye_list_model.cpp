@@ -82,11 +82,17 @@ QVariant AyeListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> AyeListModel::roleNames() const
 {
-    return {{ArabicRole, "arabic"},       {ArabicLineRole, "arabicLine"},
-            {SearchLineRole, "searchLine"}, {TranslationRole, "translation"},
-            {TaligheRole, "talighe"},     {VerseRole, "verse"},
-            {ChapterRole, "chapter"},     {PageRole, "page"},
-            {JuzRole, "juz"},             {TimeRole, "time"},
-            {HeadingRole, "heading"},     {PlayingRole, "playing"},
+    return {{ArabicRole, "arabic"},
+            {ArabicLineRole, "arabicLine"},
+            {SearchLineRole, "searchLine"},
+            {TranslationRole, "translation"},
+            {TaligheRole, "talighe"},
+            {VerseRole, "verse"},
+            {ChapterRole, "chapter"},
+            {PageRole, "page"},
+            {JuzRole, "juz"},
+            {TimeRole, "time"},
+            {HeadingRole, "heading"},
+            {PlayingRole, "playing"},
             {ItemRole, "item"}};
 }

@@ -28,10 +28,10 @@ public:
         ChapterRole,
         PageRole,
         JuzRole,
-        TimeRole,                      // the stored time stamp, empty when absent
-        HeadingRole,                   // "سوره <name> - آیه N"
+        TimeRole,    // the stored time stamp, empty when absent
+        HeadingRole, // "سوره <name> - آیه N"
         PlayingRole,
-        ItemRole,                      // SourehItemRef, for the row's actions
+        ItemRole, // SourehItemRef, for the row's actions
     };
 
     using QAbstractListModel::QAbstractListModel;

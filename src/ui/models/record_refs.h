@@ -18,7 +18,7 @@ class SourehRef {
     Q_PROPERTY(int verse READ verse CONSTANT)
 public:
     SourehRef() = default;
-    explicit SourehRef(SourehPtr soureh) : m_soureh(std::move(soureh)) {}
+    explicit SourehRef(SourehPtr soureh) : m_soureh(std::move(soureh)) { }
 
     const SourehPtr &ptr() const { return m_soureh; }
     bool valid() const { return m_soureh != nullptr; }
@@ -45,7 +45,7 @@ class SourehItemRef {
     Q_PROPERTY(QString talighe READ talighe CONSTANT)
 public:
     SourehItemRef() = default;
-    explicit SourehItemRef(SourehItemPtr item) : m_item(std::move(item)) {}
+    explicit SourehItemRef(SourehItemPtr item) : m_item(std::move(item)) { }
 
     const SourehItemPtr &ptr() const { return m_item; }
     bool valid() const { return m_item != nullptr; }

@@ -38,5 +38,6 @@ QVariant SourehListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> SourehListModel::roleNames() const
 {
-    return {{NumberRole, "number"}, {NameRole, "name"}, {NozolRole, "nozol"}, {SourehRole, "soureh"}};
+    return {
+        {NumberRole, "number"}, {NameRole, "name"}, {NozolRole, "nozol"}, {SourehRole, "soureh"}};
 }

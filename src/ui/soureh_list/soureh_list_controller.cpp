@@ -70,6 +70,7 @@ void SourehListController::onState(const SourehListState &state)
         m_openSingle = false;
     }
     Q_EMIT statusChanged();
-    if (m_status == ScreenStatus::Ready && std::exchange(m_openSingle, false) && m_model.count() == 1)
+    if (m_status == ScreenStatus::Ready && std::exchange(m_openSingle, false)
+        && m_model.count() == 1)
         Q_EMIT openSoureh(SourehRef(m_model.list().front()));
 }

@@ -42,7 +42,7 @@ public:
     void setSearchText(const QString &text);
     bool debouncePending() const { return m_debounce.isActive(); }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
 
     // Loads the whole list (the first load, and the error view's retry).

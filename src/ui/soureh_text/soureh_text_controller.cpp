@@ -22,7 +22,8 @@ QCoro::Task<> addRecent(SourehItemPtr item)
 QCoro::Task<> saveMode(qint64 mode)
 {
     const bool saved = co_await settingRepository().savePlayingSoundMode(mode);
-    showSnackBar(saved ? QStringLiteral("باموفقیت ذخیره شد") : QStringLiteral("خطا در ذخیره تنظیمات!"));
+    showSnackBar(saved ? QStringLiteral("باموفقیت ذخیره شد")
+                       : QStringLiteral("خطا در ذخیره تنظیمات!"));
 }
 
 } // namespace
@@ -53,7 +54,8 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
     connect(&shared, &PlaybackState::playingIndexChanged, this,
             [this] { m_model.setPlayingRow(int(playbackState().playingIndex())); });
     connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::playingChanged);
-    connect(&m_playback, &ReaderPlayback::speedChanged, this, &SourehTextController::speedTextChanged);
+    connect(&m_playback, &ReaderPlayback::speedChanged, this,
+            &SourehTextController::speedTextChanged);
     connect(&m_playback, &ReaderPlayback::scrollToRow, this,
             [this](qint64 row, int durationMs) { Q_EMIT followPlayback(int(row), durationMs); });
     connect(&m_playback, &ReaderPlayback::playbackFailed, this,
@@ -186,8 +188,9 @@ void SourehTextController::choosePage(int page)
         m_bloc->add(OnPageChanged{page});
         return;
     }
-    const auto first = std::find_if(items.begin(), items.end(),
-                                    [page](const SourehItemPtr &item) { return item->page == page; });
+    const auto first = std::find_if(items.begin(), items.end(), [page](const SourehItemPtr &item) {
+        return item->page == page;
+    });
     if (first != items.end())
         Q_EMIT scrollRequested(std::clamp(int((*first)->verse) - 1, 0, m_model.count() - 1),
                                jumpScrollMs);
@@ -264,7 +267,9 @@ void SourehTextController::stepFontSize(double size)
         Q_EMIT fontSizeChanged();
     }
     runDetached(
-        [](double value) -> QCoro::Task<> { co_await settingRepository().saveFontSize(value); }(size),
+        [](double value) -> QCoro::Task<> {
+            co_await settingRepository().saveFontSize(value);
+        }(size),
         "saving the text size");
 }
 
@@ -323,7 +328,8 @@ void SourehTextController::readSettings()
     m_playback.setMode(settings.playingSoundMode());
 }
 
-void SourehTextController::setStatus(ScreenStatus::Status status, const QString &message, bool replacing)
+void SourehTextController::setStatus(ScreenStatus::Status status, const QString &message,
+                                     bool replacing)
 {
     m_status = status;
     m_errorMessage = message;

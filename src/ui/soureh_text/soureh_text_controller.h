@@ -21,10 +21,10 @@ class IQuranRepository;
 // Shows the logic object's content states as `status` (a previous/next surah, juz or page
 // change shows neither list nor error while the screen is replaced), keeps the current ayah
 // (the rule: of the rows that became fully visible since the last report, the topmost; a row
-// taller than the list counts once it fills it; after a jump, the row jumped to), the text size (stepped and saved at each
-// click, redrawn whenever the settings are published), the download-all guard and the
-// download progress, and reacts to one-off states with signals and snack bars. Playback
-// (ReaderPlayback) follows the settings' playback mode and answers to the logic object's
+// taller than the list counts once it fills it; after a jump, the row jumped to), the text size
+// (stepped and saved at each click, redrawn whenever the settings are published), the download-all
+// guard and the download progress, and reacts to one-off states with signals and snack bars.
+// Playback (ReaderPlayback) follows the settings' playback mode and answers to the logic object's
 // audio states. Leaving the screen (leave(), or destruction) adds the current ayah to the
 // recents, once, and releases the playback.
 class SourehTextController : public QObject, public QQmlParserStatus {
@@ -99,7 +99,7 @@ public:
     QString speedText() const { return m_playback.speedText(); }
     ReaderPlayback &playback() { return m_playback; }
 
-    void classBegin() override {}
+    void classBegin() override { }
     void componentComplete() override { start(); }
     Q_INVOKABLE void start();
 
@@ -172,7 +172,8 @@ Q_SIGNALS:
 private:
     void onState(const SourehTextState &state);
     void readSettings();
-    void setStatus(ScreenStatus::Status status, const QString &message = {}, bool replacing = false);
+    void setStatus(ScreenStatus::Status status, const QString &message = {},
+                   bool replacing = false);
     void setCurrentIndex(int index);
     void stepFontSize(double size);
     void setDownloadPercent(int percent);

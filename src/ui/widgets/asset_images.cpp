@@ -9,15 +9,13 @@ namespace {
 // id: "<mode>/<aarrggbb>/<resource path>", for example "srcIn/ff4c4e30/assets/images/quran.png".
 class TintedImageProvider : public QQuickImageProvider {
 public:
-    TintedImageProvider()
-        : QQuickImageProvider(QQuickImageProvider::Image)
-    {
-    }
+    TintedImageProvider() : QQuickImageProvider(QQuickImageProvider::Image) { }
 
     QImage requestImage(const QString &id, QSize *size, const QSize &requestedSize) override
     {
         const QString mode = id.section(QLatin1Char('/'), 0, 0);
-        const QColor color = QColor::fromRgba(id.section(QLatin1Char('/'), 1, 1).toUInt(nullptr, 16));
+        const QColor color =
+            QColor::fromRgba(id.section(QLatin1Char('/'), 1, 1).toUInt(nullptr, 16));
         const QString path = QStringLiteral(":/") + id.section(QLatin1Char('/'), 2);
         // Decoded straight at the size asked for where the format allows (JPEG scales while
         // decoding): the splash's backdrop is drawn large, and this runs before its first frame.

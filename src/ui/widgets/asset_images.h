@@ -37,7 +37,7 @@ class AssetImages : public QObject {
     Q_PROPERTY(QUrl torvani READ torvani CONSTANT)
     Q_PROPERTY(QUrl web READ web CONSTANT)
     // Not default-constructible, so that QML creates it through create().
-    explicit AssetImages(QObject *parent) : QObject(parent) {}
+    explicit AssetImages(QObject *parent) : QObject(parent) { }
 
 public:
     // Creating the singleton also installs the "tinted" image provider on its engine.

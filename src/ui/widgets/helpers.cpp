@@ -11,17 +11,32 @@
 #include <cmath>
 #include <cstdio>
 
-Helpers::Helpers(QObject *parent)
-    : QObject(parent)
-{
-}
+Helpers::Helpers(QObject *parent) : QObject(parent) { }
 
-QObject *Helpers::snackBars() const { return &SnackBarQueue::instance(); }
-QString Helpers::webSite() const { return productlinks::webSite(); }
-QString Helpers::channel() const { return productlinks::channel(); }
-QString Helpers::profile() const { return productlinks::profile(); }
-QString Helpers::phone1() const { return productlinks::phone1(); }
-QString Helpers::phone2() const { return productlinks::phone2(); }
+QObject *Helpers::snackBars() const
+{
+    return &SnackBarQueue::instance();
+}
+QString Helpers::webSite() const
+{
+    return productlinks::webSite();
+}
+QString Helpers::channel() const
+{
+    return productlinks::channel();
+}
+QString Helpers::profile() const
+{
+    return productlinks::profile();
+}
+QString Helpers::phone1() const
+{
+    return productlinks::phone1();
+}
+QString Helpers::phone2() const
+{
+    return productlinks::phone2();
+}
 QStringList Helpers::phones() const
 {
     QStringList numbers;
@@ -32,7 +47,10 @@ QStringList Helpers::phones() const
     return numbers;
 }
 
-void Helpers::showSnackBar(const QString &message) { ::showSnackBar(message); }
+void Helpers::showSnackBar(const QString &message)
+{
+    ::showSnackBar(message);
+}
 
 bool Helpers::openWebUrl(const QString &address)
 {

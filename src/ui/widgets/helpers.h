@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QColor>
 #include <QObject>
 #include <QQmlEngine>
-#include <QColor>
 
 // The shared helpers as the views see them: snack bars, links, digits, font keys.
 class Helpers : public QObject {

@@ -8,7 +8,8 @@ SourehListBloc::SourehListBloc(IQuranRepository &repository)
 {
 }
 
-std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all, const QString &searchText)
+std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all,
+                                        const QString &searchText)
 {
     if (searchText.trimmed().isEmpty())
         return all;

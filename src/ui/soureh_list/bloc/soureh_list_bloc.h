@@ -57,4 +57,5 @@ private:
 // The surahs of `all` (position i holds surah i + 1) whose built-in name contains
 // searchText; all of them when searchText is blank. Throws DataError when the list is
 // shorter than a position the search reaches.
-std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all, const QString &searchText);
+std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all,
+                                        const QString &searchText);

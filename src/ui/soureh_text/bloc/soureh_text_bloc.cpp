@@ -113,8 +113,8 @@ QCoro::Task<> SourehTextBloc::play(PlaySound event, Emitter emit)
             if (percent >= 0)
                 emit(DownloadingSound{percent});
         };
-        const QString path = co_await m_repository.getPlayingSource(event.isTranslation, progress,
-                                                                     event.soureh, event.item, false);
+        const QString path = co_await m_repository.getPlayingSource(
+            event.isTranslation, progress, event.soureh, event.item, false);
         if (path.isEmpty())
             throw DataError("Unknown error in playing sound");
         emit(PlayDownloadedSound{path, event.request});
@@ -140,8 +140,8 @@ QCoro::Task<> SourehTextBloc::downloadAll(DownloadAllAudios event, Emitter emit)
             // A reader that was left starts no further download; the one in flight is kept.
             if (emit.isDone())
                 co_return;
-            const QString path = co_await m_repository.getPlayingSource(event.isTranslation, progress,
-                                                                         event.soureh, item, true);
+            const QString path = co_await m_repository.getPlayingSource(
+                event.isTranslation, progress, event.soureh, item, true);
             if (path.isEmpty())
                 throw DataError("Unknown error in playing sound");
             emit(DownloadingSound{-1});

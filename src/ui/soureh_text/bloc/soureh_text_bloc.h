@@ -49,8 +49,9 @@ struct DownloadAllAudios {
     bool isTranslation = false;
     bool operator==(const DownloadAllAudios &) const = default;
 };
-using SourehTextEvent = std::variant<SourehTextStarted, SourehTextPreviousClick, SourehTextNextClick,
-                                     OnJuzChanged, OnPageChanged, PlaySound, DownloadAllAudios>;
+using SourehTextEvent =
+    std::variant<SourehTextStarted, SourehTextPreviousClick, SourehTextNextClick, OnJuzChanged,
+                 OnPageChanged, PlaySound, DownloadAllAudios>;
 
 struct SourehTextLoading {
     bool operator==(const SourehTextLoading &) const = default;
@@ -125,7 +126,8 @@ public:
     static inline const QString downloadError = QStringLiteral("خطا در دانلود صوت");
     static inline const QString unknownSoundError = QStringLiteral("خطای نامشخص در پخش");
     static inline const QString downloadAllStarted = QStringLiteral("درحال آماده سازی...");
-    static inline const QString downloadAllFinished = QStringLiteral("تمام آیات باموفقیت دانلود شده اند");
+    static inline const QString downloadAllFinished =
+        QStringLiteral("تمام آیات باموفقیت دانلود شده اند");
 
     // received / total as a whole percentage, halves away from zero; -1 when the total is
     // not known (or 0).

@@ -5,7 +5,8 @@
 
 #include <QThreadPool>
 
-AudioPlayerAdapter::AudioPlayerAdapter(QObject *parent) : PlaybackPlayer(parent), m_player(new AudioPlayer(this))
+AudioPlayerAdapter::AudioPlayerAdapter(QObject *parent)
+    : PlaybackPlayer(parent), m_player(new AudioPlayer(this))
 {
     connect(m_player, &AudioPlayer::completion, this, &PlaybackPlayer::completion);
     connect(m_player, &AudioPlayer::errorOccurred, this, &PlaybackPlayer::failed);

@@ -14,7 +14,8 @@ class PlaybackState : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 playingAyeIndex READ playingAyeIndex WRITE setPlayingAyeIndex NOTIFY
                    playingAyeIndexChanged)
-    Q_PROPERTY(qint64 playingIndex READ playingIndex WRITE setPlayingIndex NOTIFY playingIndexChanged)
+    Q_PROPERTY(
+        qint64 playingIndex READ playingIndex WRITE setPlayingIndex NOTIFY playingIndexChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
 
 public:

@@ -33,7 +33,8 @@ QString ReaderPlayback::unplayableMessage()
     return SourehTextBloc::unknownSoundError;
 }
 
-ReaderPlayback::ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory, QObject *parent)
+ReaderPlayback::ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory,
+                               QObject *parent)
     : QObject(parent), m_playSound(std::move(playSound)), m_playerFactory(std::move(playerFactory))
 {
     m_watchdog.setInterval(1000);
@@ -112,7 +113,8 @@ void ReaderPlayback::playStopClicked()
     if (m_disposed || m_items.empty())
         return;
     PlaybackState &state = playbackState();
-    qint64 index = state.playingSurahId() == (m_soureh ? m_soureh->id : 0) ? state.playingAyeIndex() : -1;
+    qint64 index =
+        state.playingSurahId() == (m_soureh ? m_soureh->id : 0) ? state.playingAyeIndex() : -1;
     if (index < 0 || index >= itemCount())
         index = 0;
     takeValues();
@@ -285,7 +287,7 @@ void ReaderPlayback::nextFile()
     // The flag always names the language of the file requested, so a mode saved
     // mid-surah neither repeats nor skips a file.
     const bool advance = m_mode == 1 || m_mode == 2 || (m_mode == 3 && m_isTranslation)
-        || (m_mode == 4 && !m_isTranslation);
+                         || (m_mode == 4 && !m_isTranslation);
     if (advance)
         ++index;
     m_isTranslation = m_mode <= 2 ? m_mode == 2 : !m_isTranslation;
@@ -298,7 +300,8 @@ void ReaderPlayback::nextFile()
     state.setPlayingAyeIndex(-1);
 }
 
-void ReaderPlayback::setWatchdog(std::chrono::milliseconds interval, std::chrono::milliseconds stallLimit)
+void ReaderPlayback::setWatchdog(std::chrono::milliseconds interval,
+                                 std::chrono::milliseconds stallLimit)
 {
     m_watchdog.setInterval(interval);
     m_stallLimit = stallLimit;

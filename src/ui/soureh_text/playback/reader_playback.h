@@ -46,7 +46,8 @@ class ReaderPlayback : public QObject {
 public:
     // Sends the logic object's PlaySound for an ayah of the screen's surah. The answer may
     // come back before this returns.
-    using PlaySoundSender = std::function<void(const SourehItemPtr &item, bool isTranslation, quint64 request)>;
+    using PlaySoundSender =
+        std::function<void(const SourehItemPtr &item, bool isTranslation, quint64 request)>;
 
     // The time the list takes to scroll to the row that starts playing.
     static constexpr int followScrollMs = 1000;
@@ -54,7 +55,8 @@ public:
     static QString unplayableMessage();
 
     // The player is created when the first file is ready, and anew after each release.
-    ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory, QObject *parent = nullptr);
+    ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory,
+                   QObject *parent = nullptr);
     // Disposes.
     ~ReaderPlayback() override;
 
@@ -76,8 +78,8 @@ public:
     // User actions.
     void longPress(qint64 row);
     void playStopClicked();
-    void speedClicked();      // +0.25, past 2.5 back to 1.0
-    void speedLongPressed();  // 1.0
+    void speedClicked();     // +0.25, past 2.5 back to 1.0
+    void speedLongPressed(); // 1.0
 
     // Answers of the logic object. onSoundError() stops playback when the request is the
     // latest and then returns true (the screen shows the message); false otherwise.
