@@ -1,5 +1,25 @@
 # Shared by the end-to-end scripts that drive the program on a virtual X display of their
-# own. Source it after setting $work (a temporary folder the script removes).
+# own. Source it after setting $work (a temporary folder the script removes), or call
+# begin_session, which makes one.
+
+# A session of one program at a time: a temporary $work removed at exit with the program
+# ($pid) and the display ($xvfb), and every folder the program uses inside it; $support is
+# its application-support folder.
+begin_session() {
+  work="$(mktemp -d)"
+  pid=""
+  xvfb=""
+  trap 'end_session' EXIT
+  mkdir -m 700 "$work/run"
+  export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work"
+  unset QT_QPA_PLATFORM
+  support="$XDG_DATA_HOME/Noravel/Noravel"
+}
+end_session() {
+  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
+  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null
+  rm -rf "$work"
+}
 
 # A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
 # that concurrent test runs never share a display. -noreset keeps the server from

@@ -10,21 +10,8 @@
 set -uo pipefail
 exe="$1"
 dump="$2"
-work="$(mktemp -d)"
-pid=""
-xvfb=""
-cleanup() {
-  [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
-  [ -n "$xvfb" ] && kill -TERM "$xvfb" 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-mkdir -m 700 "$work/run"
-export XDG_RUNTIME_DIR="$work/run" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config" HOME="$work"
-unset QT_QPA_PLATFORM
-support="$XDG_DATA_HOME/Noravel/Noravel"
-
 source "$(dirname "$0")/e2e_lib.sh"
+begin_session
 start_xvfb 1400x900
 
 click() {  # click <x> <y> in the window's coordinates
