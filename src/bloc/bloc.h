@@ -2,6 +2,8 @@
 
 #include <QCoroTask>
 
+#include "common/logging.h"
+
 #include <QDebug>
 
 #include <cstdint>
@@ -96,9 +98,9 @@ private:
             co_await self->onEvent(std::move(event), emit);
         } catch (const std::exception &e) {
             // Handlers turn their failures into error states; reaching here is a bug.
-            qWarning("unhandled failure in a logic object's handler: %s", e.what());
+            qCWarning(lcUi, "unhandled failure in a logic object's handler: %s", e.what());
         } catch (...) {
-            qWarning("unhandled failure in a logic object's handler");
+            qCWarning(lcUi, "unhandled failure in a logic object's handler");
         }
         run->finished = true;
         --self->m_running;

@@ -1,5 +1,7 @@
 #include "common/detached.h"
 
+#include "common/logging.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -11,9 +13,9 @@ QCoro::Task<> guarded(QCoro::Task<> task, std::string what)
     try {
         co_await std::move(task);
     } catch (const std::exception &e) {
-        qWarning("%s failed: %s", what.c_str(), e.what());
+        qCWarning(lcApp, "%s failed: %s", what.c_str(), e.what());
     } catch (...) {
-        qWarning("%s failed", what.c_str());
+        qCWarning(lcApp, "%s failed", what.c_str());
     }
 }
 } // namespace

@@ -1,6 +1,8 @@
 #include "platform/box_store.h"
 
+#include "common/logging.h"
 #include <QDateTime>
+
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -62,7 +64,7 @@ QString saveDamagedTail(const QString &boxFile, std::span<const std::uint8_t> ta
         try {
             removeFile(info.dir().filePath(copies[i]));
         } catch (const BoxError &e) {
-            qWarning().noquote() << QString::fromStdString(e.what());
+            qCWarning(lcStore).noquote() << QString::fromStdString(e.what());
         }
     }
     return saved;
@@ -154,12 +156,13 @@ void Box::load()
         }
         m_file.truncate(m_end);
         m_file.sync();
-        qWarning().noquote() << QStringLiteral("box \"%1\": cut off a damaged tail of %2 bytes "
-                                               "at offset %3; the cut bytes are saved in %4")
-                                    .arg(m_name)
-                                    .arg(tail.size())
-                                    .arg(m_end)
-                                    .arg(QDir::toNativeSeparators(saved));
+        qCWarning(lcStore).noquote()
+            << QStringLiteral("box \"%1\": cut off a damaged tail of %2 bytes "
+                              "at offset %3; the cut bytes are saved in %4")
+                   .arg(m_name)
+                   .arg(tail.size())
+                   .arg(m_end)
+                   .arg(QDir::toNativeSeparators(saved));
     }
 }
 
@@ -342,8 +345,8 @@ void Box::maybeCompact()
         compact();
     } catch (const std::exception &e) {
         // The append that led here is on the disk already; only the clean-up failed.
-        qWarning().noquote() << QStringLiteral("box \"%1\": compaction failed: %2")
-                                    .arg(m_name, QString::fromStdString(e.what()));
+        qCWarning(lcStore).noquote() << QStringLiteral("box \"%1\": compaction failed: %2")
+                                            .arg(m_name, QString::fromStdString(e.what()));
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include "platform/app_support.h"
 
+#include "common/logging.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -189,11 +191,11 @@ bool PreferenceStore::write(const QString &key, T value)
     case FileState::Missing:
         break;
     case FileState::Unreadable:
-        qWarning().noquote() << "preferences: not saved, cannot read" << path;
+        qCWarning(lcStore).noquote() << "preferences: not saved, cannot read" << path;
         return false;
     case FileState::Readable:
         if (!isBlank(onDisk) && parse(onDisk).is_discarded()) {
-            qWarning().noquote()
+            qCWarning(lcStore).noquote()
                 << "preferences: not saved, the file is not valid JSON and is kept:" << path;
             return false;
         }
@@ -201,14 +203,16 @@ bool PreferenceStore::write(const QString &key, T value)
     }
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
-        qWarning().noquote() << "preferences: not saved, cannot create the folder of" << path;
+        qCWarning(lcStore).noquote()
+            << "preferences: not saved, cannot create the folder of" << path;
         return false;
     }
     const std::string text = d->document.dump();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
-        qWarning().noquote() << "preferences: not saved," << path << ":" << file.errorString();
+        qCWarning(lcStore).noquote()
+            << "preferences: not saved," << path << ":" << file.errorString();
         return false;
     }
     return true;
@@ -223,7 +227,7 @@ bool PreferenceStore::setDouble(const QString &key, double value)
 {
     // JSON has no form for these; storing null would break every later read of the key.
     if (!std::isfinite(value)) {
-        qWarning().noquote() << "preferences: not saved, not a finite number:" << key;
+        qCWarning(lcStore).noquote() << "preferences: not saved, not a finite number:" << key;
         return false;
     }
     return write(key, value);

@@ -2,6 +2,8 @@
 
 #include "platform/preference_store.h"
 
+#include "common/logging.h"
+
 #include <QDebug>
 
 #include <exception>
@@ -22,7 +24,7 @@ PreferenceStore *openStore(const char *operation)
     try {
         return &PreferenceStore::instance();
     } catch (const std::exception &e) {
-        qWarning().noquote() << "settings:" << operation << "failed:" << e.what();
+        qCWarning(lcSettings).noquote() << "settings:" << operation << "failed:" << e.what();
         return nullptr;
     }
 }
@@ -110,7 +112,7 @@ QCoro::Task<> SettingRepository::loadSetting()
             co_return;
         settingChangeNotifier().setValue(std::move(info));
     } catch (const std::exception &e) {
-        qWarning().noquote() << "settings: loading failed:" << e.what();
+        qCWarning(lcSettings).noquote() << "settings: loading failed:" << e.what();
     }
 }
 

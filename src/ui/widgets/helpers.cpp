@@ -1,6 +1,7 @@
 #include "ui/widgets/helpers.h"
 
 #include "common/helper_methods.h"
+#include "common/logging.h"
 #include "gen/product_links.h"
 #include "utils/arabic_number.h"
 #include "utils/font_family.h"
@@ -58,7 +59,7 @@ bool Helpers::openWebUrl(const QString &address)
         ::openWebUrl(address);
         return true;
     } catch (const LaunchError &e) {
-        std::fprintf(stderr, "%s\n", e.what());
+        qCWarning(lcUi, "%s", e.what());
         return false;
     }
 }

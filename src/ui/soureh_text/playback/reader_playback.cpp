@@ -1,5 +1,6 @@
 #include "ui/soureh_text/playback/reader_playback.h"
 
+#include "common/logging.h"
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 #include "ui/soureh_text/playback/playback_state.h"
 
@@ -20,7 +21,7 @@ QCoro::Task<> stopAndFree(std::unique_ptr<PlaybackPlayer> player)
     try {
         co_await player->stop();
     } catch (const std::exception &e) {
-        qWarning("stopping the audio player failed: %s", e.what());
+        qCWarning(lcPlayback, "stopping the audio player failed: %s", e.what());
     }
     player->release();
     player.release()->deleteLater();
@@ -347,7 +348,7 @@ void ReaderPlayback::checkProgress()
 
 void ReaderPlayback::fail(const QString &why)
 {
-    qWarning("playback failed: %s", qPrintable(why));
+    qCWarning(lcPlayback, "playback failed: %s", qPrintable(why));
     const bool shown = ownsValues();
     releasePlayer();
     if (shown)
