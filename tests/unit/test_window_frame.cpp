@@ -27,10 +27,13 @@ private Q_SLOTS:
     {
         QWindow window;
         bool resumed = false;
-        auto waiter = [&]() -> QCoro::Task<> {
+        // The coroutine keeps a pointer to its lambda, not a copy of the captures: the lambda
+        // must outlive it, so it is named rather than called as a temporary.
+        auto wait = [&]() -> QCoro::Task<> {
             co_await frame().waitUntilReadyToShow();
             resumed = true;
-        }();
+        };
+        auto waiter = wait();
         QVERIFY(!frame().isReady());
         QCoreApplication::processEvents();
         QVERIFY(!resumed);
