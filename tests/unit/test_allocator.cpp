@@ -47,6 +47,14 @@ class TestAllocator : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase()
+    {
+#ifdef __SANITIZE_ADDRESS__
+        QSKIP("AddressSanitizer's allocator replaces glibc's malloc: mallopt and malloc_info "
+              "do not describe the memory it hands out");
+#endif
+    }
+
     void oneArenaForAllThreads()
     {
         QVERIFY(tuned);
