@@ -21,10 +21,12 @@
 // The program has no command line beyond --help and --version, which are answered before
 // anything of the GUI exists; anything else prints the usage and exits with 2.
 
+#include "common/helper_methods.h"
 #include "common/startup_failure.h"
 #include "data/bookmark_manager.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/setting_repository.h"
+#include "data/saved_aye_notices.h"
 #include "platform/allocator.h"
 #include "platform/app_support.h"
 #include "platform/audio_engine.h"
@@ -387,6 +389,11 @@ int main(int argc, char *argv[])
     }
     WindowFrame::instance().attach(root);
     root->setVisible(true);
+    // A box that its opening had to repair is told in the window, not only on the console.
+    if (const QString notice = savedaye::repairNotice(); !notice.isEmpty())
+        QObject::connect(
+            root, &QQuickWindow::frameSwapped, root, [notice] { showSnackBar(notice); },
+            Qt::SingleShotConnection);
 
     // 2, continued. Loading libmpv takes long and would compete with the first frame, so the
     // engine is tried (in the helper process) once the splash is on screen, or after a second

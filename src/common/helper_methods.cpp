@@ -1,5 +1,7 @@
 #include "common/helper_methods.h"
 
+#include "common/logging.h"
+
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -39,6 +41,7 @@ void SnackBarQueue::showNext()
         return;
     m_current = m_queue.dequeue();
     m_showing = true;
+    qCDebug(lcUi).noquote() << "snack bar:" << m_current;
     Q_EMIT pendingChanged();
     Q_EMIT currentChanged();
     m_timer.start();

@@ -300,39 +300,96 @@ std::vector<std::uint8_t> encodeFrame(const BoxKey &key, const BoxValue *value,
     return std::move(out.bytes);
 }
 
+namespace {
+// Whether a frame of good length and checksum starts at `pos`; sets `length`.
+bool checksumHolds(std::span<const std::uint8_t> bytes, std::size_t pos, std::uint32_t &length)
+{
+    if (bytes.size() - pos < 4)
+        return false;
+    length = loadU32(bytes.data() + pos);
+    if (length < kMinFrame || length > bytes.size() - pos)
+        return false;
+    return crc32Of(bytes.subspan(pos, length - 4)) == loadU32(bytes.data() + pos + length - 4);
+}
+
+// The cheap tests first: most offsets inside damage fail on the length or the key kind, so the
+// search past damage rarely computes a checksum. The shortest real frame has a text key of no
+// bytes: 4 + 2 + 4.
+bool mayStartFrame(std::span<const std::uint8_t> bytes, std::size_t pos, std::uint32_t &length)
+{
+    if (bytes.size() - pos < 10)
+        return false;
+    length = loadU32(bytes.data() + pos);
+    if (length < 10 || length > bytes.size() - pos || bytes[pos + 4] > kTextKey)
+        return false;
+    return checksumHolds(bytes, pos, length);
+}
+
+DecodedFrame readFrame(std::span<const std::uint8_t> frame, std::uint64_t offset,
+                       const AdapterRegistry &registry)
+{
+    ByteReader in(frame.subspan(4, frame.size() - 8));
+    DecodedFrame decoded;
+    decoded.key = readKey(in);
+    if (in.remaining() == 0) {
+        decoded.removal = true;
+    } else {
+        decoded.value = readValue(in, registry);
+        if (in.remaining() != 0)
+            throw BoxError("bytes are left over after the value");
+    }
+    decoded.offset = offset;
+    decoded.length = std::uint32_t(frame.size());
+    return decoded;
+}
+} // namespace
+
 DecodeResult decodeFrames(std::span<const std::uint8_t> bytes, const AdapterRegistry &registry)
 {
     DecodeResult result;
     std::size_t pos = 0;
-    while (bytes.size() - pos >= 4) {
-        const std::uint32_t length = loadU32(bytes.data() + pos);
-        if (length < kMinFrame || length > bytes.size() - pos)
-            break;
-        const auto frame = bytes.subspan(pos, length);
-        if (crc32Of(frame.first(length - 4)) != loadU32(frame.data() + length - 4))
-            break;
-
-        ByteReader in(frame.subspan(4, length - 8));
-        DecodedFrame decoded;
+    std::uint32_t length = 0;
+    while (checksumHolds(bytes, pos, length)) {
         try {
-            decoded.key = readKey(in);
-            if (in.remaining() == 0) {
-                decoded.removal = true;
-            } else {
-                decoded.value = readValue(in, registry);
-                if (in.remaining() != 0)
-                    throw BoxError("bytes are left over after the value");
-            }
+            result.frames.push_back(readFrame(bytes.subspan(pos, length), pos, registry));
         } catch (const BoxError &e) {
             throw BoxError("frame at offset " + std::to_string(pos) + ": " + e.what());
         }
-        decoded.offset = pos;
-        decoded.length = length;
-        result.frames.push_back(std::move(decoded));
         pos += length;
     }
     result.validLength = pos;
+
+    // Past damage a checksum that holds may be chance, and content this program cannot read
+    // is no entry it could show: such a frame is left with the damage, to be saved aside.
+    std::size_t damageStart = pos;
+    while (pos < bytes.size()) {
+        if (mayStartFrame(bytes, pos, length)) {
+            try {
+                DecodedFrame frame = readFrame(bytes.subspan(pos, length), pos, registry);
+                if (damageStart < pos)
+                    result.damaged.push_back({damageStart, pos - damageStart});
+                result.frames.push_back(std::move(frame));
+                pos += length;
+                damageStart = pos;
+                continue;
+            } catch (const BoxError &) {
+            }
+        }
+        ++pos;
+    }
+    if (damageStart < bytes.size())
+        result.damaged.push_back({damageStart, bytes.size() - damageStart});
     return result;
+}
+
+bool holdsFrame(std::span<const std::uint8_t> bytes)
+{
+    std::uint32_t length = 0;
+    for (std::size_t pos = 0; pos < bytes.size(); ++pos) {
+        if (mayStartFrame(bytes, pos, length))
+            return true;
+    }
+    return false;
 }
 
 } // namespace box

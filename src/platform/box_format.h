@@ -131,15 +131,32 @@ struct DecodedFrame {
     std::uint32_t length = 0;
 };
 
+// A run of bytes of a box file.
+struct ByteRange {
+    std::uint64_t offset = 0;
+    std::uint64_t length = 0;
+    bool operator==(const ByteRange &) const = default;
+};
+
 struct DecodeResult {
+    // Every valid frame, in file order: those of the whole prefix and those found past damage.
     std::vector<DecodedFrame> frames;
-    // Bytes that hold whole frames with good checksums; anything after is a damaged tail.
+    // Bytes that belong to no valid frame, in file order; empty for a sound file.
+    std::vector<ByteRange> damaged;
+    // The file is whole up to here: the start of the first damaged range, else its size.
     std::uint64_t validLength = 0;
 };
 
-// Splits the bytes into frames, stopping at the first that is short, too long or fails its
-// checksum. A frame whose checksum holds but whose content cannot be read throws BoxError.
+// Splits the bytes into frames. Up to the first frame that is short, too long or fails its
+// checksum, a frame whose checksum holds but whose content cannot be read throws BoxError: a
+// sound file that cannot be understood is refused, not repaired. Past that point the bytes
+// are searched for the next frame whose length, checksum and content are all good, and the
+// bytes skipped on the way are reported as damaged.
 DecodeResult decodeFrames(std::span<const std::uint8_t> bytes, const AdapterRegistry &registry);
+
+// Whether `bytes` hold, at any offset, a frame with a plausible length, a key kind and a
+// matching checksum: something that may still be recovered, even if not by this program.
+bool holdsFrame(std::span<const std::uint8_t> bytes);
 
 std::uint32_t crc32Of(std::span<const std::uint8_t> bytes);
 

@@ -5,6 +5,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -21,19 +22,61 @@ QString normalHome(const QString &home)
     return QDir::cleanPath(QDir::fromNativeSeparators(home));
 }
 
-// Saved damaged tails kept beside a box; older ones are deleted when a new one is saved.
-constexpr int kDamagedCopiesKept = 5;
-
 QRegularExpression damagedCopyPattern(const QString &boxFileName)
 {
     return QRegularExpression(QStringLiteral("^%1\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z(-\\d{2})?$")
                                   .arg(QRegularExpression::escape(boxFileName)));
 }
 
-// Writes the bytes about to be cut off a box file to "<box file>.damaged-<UTC time>" beside
-// it, never over an existing file, and keeps only the newest few such copies. Returns the
-// copy's path; throws BoxError when it cannot be written.
-QString saveDamagedTail(const QString &boxFile, std::span<const std::uint8_t> tail)
+// A copy that cannot be read is kept: what it holds is unknown.
+bool mayBeDeleted(const QString &copy)
+{
+    QFile f(copy);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    return !holdsFrame(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                 std::size_t(bytes.size())));
+}
+
+// Keeps the copies beside a box within kDamagedCopiesBudget where that is possible: a copy
+// that still holds a frame, and the newest one, are never deleted.
+void rotateDamagedCopies(const QString &boxFile, const QString &newest)
+{
+    // Names sort by time; only files of exactly this naming are ever deleted.
+    const QFileInfo info(boxFile);
+    const QRegularExpression pattern = damagedCopyPattern(info.fileName());
+    const QFileInfoList entries = info.dir().entryInfoList(
+        {info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files, QDir::Name);
+    QFileInfoList copies;
+    std::uint64_t total = 0;
+    for (const QFileInfo &entry : entries) {
+        if (pattern.match(entry.fileName()).hasMatch()) {
+            copies << entry;
+            total += std::uint64_t(entry.size());
+        }
+    }
+    for (const QFileInfo &copy : copies) {
+        if (total <= kDamagedCopiesBudget)
+            break;
+        if (copy.absoluteFilePath() == QFileInfo(newest).absoluteFilePath()
+            || !mayBeDeleted(copy.absoluteFilePath()))
+            continue;
+        try {
+            removeFile(copy.absoluteFilePath());
+            total -= std::uint64_t(copy.size());
+        } catch (const BoxError &e) {
+            qCWarning(lcStore).noquote() << QString::fromStdString(e.what());
+        }
+    }
+}
+
+// Writes the bytes about to be cut out of a box file to "<box file>.damaged-<UTC time>" beside
+// it, never over an existing file, then rotates the copies. Returns the copy's path; throws
+// BoxError when it cannot be written.
+QString saveDamagedBytes(const QString &boxFile, std::span<const std::uint8_t> cut)
 {
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss.zzz'Z'"));
@@ -42,31 +85,13 @@ QString saveDamagedTail(const QString &boxFile, std::span<const std::uint8_t> ta
     for (int n = 0; n < 100 && saved.isEmpty(); ++n) {
         const QString candidate =
             n == 0 ? base : base + QStringLiteral("-%1").arg(n, 2, 10, QLatin1Char('0'));
-        if (createFileWith(candidate, tail))
+        if (createFileWith(candidate, cut))
             saved = candidate;
     }
     if (saved.isEmpty())
-        throw BoxError("no free name for a copy of the damaged tail beside "
+        throw BoxError("no free name for a copy of the damaged bytes beside "
                        + boxFile.toStdString());
-
-    // Names sort by time; only files of exactly this naming are ever deleted.
-    const QFileInfo info(boxFile);
-    const QRegularExpression pattern = damagedCopyPattern(info.fileName());
-    QStringList copies;
-    const QStringList names =
-        info.dir().entryList({info.fileName() + QStringLiteral(".damaged-*")}, QDir::Files);
-    for (const QString &name : names) {
-        if (pattern.match(name).hasMatch())
-            copies << name;
-    }
-    copies.sort();
-    for (qsizetype i = 0; i + kDamagedCopiesKept < copies.size(); ++i) {
-        try {
-            removeFile(info.dir().filePath(copies[i]));
-        } catch (const BoxError &e) {
-            qCWarning(lcStore).noquote() << QString::fromStdString(e.what());
-        }
-    }
+    rotateDamagedCopies(boxFile, saved);
     return saved;
 }
 } // namespace
@@ -124,6 +149,9 @@ void Box::load()
 {
     const std::vector<std::uint8_t> bytes = m_file.readAll();
     DecodeResult decoded = decodeFrames(bytes, *m_registry);
+    m_end = bytes.size();
+    if (!decoded.damaged.empty())
+        repair(bytes, decoded);
     for (DecodedFrame &f : decoded.frames) {
         auto it = m_entries.find(f.key);
         if (f.removal) {
@@ -139,30 +167,98 @@ void Box::load()
             m_nextKey = std::max<std::uint64_t>(m_nextKey, std::uint64_t(*i) + 1);
         m_entries.insert_or_assign(std::move(f.key), Entry{std::move(f.value), f.offset, f.length});
     }
-    m_end = decoded.validLength;
-    if (m_end < bytes.size()) {
-        // The repair must not be the end of what was there: the cut bytes may be the user's
-        // entries behind one damaged frame. Without a copy, nothing is cut.
-        const std::span<const std::uint8_t> tail(bytes.data() + m_end, bytes.size() - m_end);
-        QString saved;
-        try {
-            saved = saveDamagedTail(filePath(), tail);
-        } catch (const BoxError &e) {
-            throw BoxError(
-                "box \"" + m_name.toStdString() + "\" has a damaged tail of "
-                + std::to_string(tail.size()) + " bytes at offset " + std::to_string(m_end)
-                + " that could not be saved before the repair, so the file is left as it is: "
-                + e.what());
-        }
-        m_file.truncate(m_end);
+}
+
+void Box::repair(std::span<const std::uint8_t> bytes, DecodeResult &decoded)
+{
+    // Nothing is cut before the cut bytes are safe beside the box: they may hold the user's
+    // entries in a form a later version, or a person, can still read.
+    std::vector<std::uint8_t> cut;
+    for (const ByteRange &r : decoded.damaged)
+        cut.insert(cut.end(), bytes.begin() + std::ptrdiff_t(r.offset),
+                   bytes.begin() + std::ptrdiff_t(r.offset + r.length));
+    const bool tailOnly = decoded.damaged.size() == 1
+                          && decoded.damaged[0].offset + decoded.damaged[0].length == bytes.size();
+    // One wording for the console line and the error: what is cut, and where.
+    const std::size_t ranges = decoded.damaged.size();
+    const QString what =
+        tailOnly ? QStringLiteral("a damaged tail of %1 bytes at offset %2")
+                       .arg(cut.size())
+                       .arg(decoded.validLength)
+                 : QStringLiteral("%1 damaged bytes in %2 %3, the first at offset %4")
+                       .arg(cut.size())
+                       .arg(ranges)
+                       .arg(ranges == 1 ? QStringLiteral("range") : QStringLiteral("ranges"))
+                       .arg(decoded.validLength);
+    QString saved;
+    try {
+        saved = saveDamagedBytes(filePath(), cut);
+    } catch (const BoxError &e) {
+        throw BoxError("box \"" + m_name.toStdString() + "\" has " + what.toStdString()
+                       + " that could not be saved before the repair, so the file is left as it "
+                         "is: "
+                       + e.what());
+    }
+
+    if (tailOnly) {
+        m_file.truncate(decoded.validLength);
         m_file.sync();
-        qCWarning(lcStore).noquote()
-            << QStringLiteral("box \"%1\": cut off a damaged tail of %2 bytes "
-                              "at offset %3; the cut bytes are saved in %4")
-                   .arg(m_name)
-                   .arg(tail.size())
-                   .arg(m_end)
-                   .arg(QDir::toNativeSeparators(saved));
+        m_end = decoded.validLength;
+    } else {
+        // Frames after the damage move up; the file is replaced as a whole, as by a
+        // compaction, so a crash leaves either the old file or the repaired one.
+        std::vector<std::uint8_t> out;
+        out.reserve(bytes.size() - cut.size());
+        for (DecodedFrame &f : decoded.frames) {
+            const std::uint64_t from = f.offset;
+            f.offset = out.size();
+            out.insert(out.end(), bytes.begin() + std::ptrdiff_t(from),
+                       bytes.begin() + std::ptrdiff_t(from + f.length));
+        }
+        replaceContent(out);
+        m_end = out.size();
+    }
+    m_repair = BoxRepair{cut.size(), ranges, saved};
+
+    const QString line = tailOnly
+                             ? QStringLiteral("box \"%1\": cut off %2; the cut bytes are "
+                                              "saved in %3")
+                             : QStringLiteral("box \"%1\": cut %2, and kept every whole "
+                                              "frame around them; the cut bytes are saved in %3");
+    qCWarning(lcStore).noquote() << line.arg(m_name, what, QDir::toNativeSeparators(saved));
+}
+
+void Box::replaceContent(std::span<const std::uint8_t> bytes)
+{
+    const QString temp = path(".veskc");
+    try {
+        BoxFile tf = BoxFile::open(temp, true, true);
+        tf.writeAt(0, bytes);
+        tf.sync();
+        tf.close();
+    } catch (...) {
+        try {
+            removeFile(temp);
+        } catch (...) {
+        }
+        throw;
+    }
+    m_file.close();
+    try {
+        replaceFile(temp, filePath());
+    } catch (...) {
+        try {
+            m_file = BoxFile::open(filePath(), false);
+        } catch (...) {
+            m_broken = true;
+        }
+        throw;
+    }
+    try {
+        m_file = BoxFile::open(filePath(), false);
+    } catch (...) {
+        m_broken = true;
+        throw;
     }
 }
 
@@ -377,37 +473,7 @@ void Box::compact()
                    current.begin() + std::ptrdiff_t(e->offset + e->length));
     }
 
-    const QString temp = path(".veskc");
-    try {
-        BoxFile tf = BoxFile::open(temp, true, true);
-        tf.writeAt(0, out);
-        tf.sync();
-        tf.close();
-    } catch (...) {
-        try {
-            removeFile(temp);
-        } catch (...) {
-        }
-        throw;
-    }
-
-    m_file.close();
-    try {
-        replaceFile(temp, filePath());
-    } catch (...) {
-        try {
-            m_file = BoxFile::open(filePath(), false);
-        } catch (...) {
-            m_broken = true;
-        }
-        throw;
-    }
-    try {
-        m_file = BoxFile::open(filePath(), false);
-    } catch (...) {
-        m_broken = true;
-        throw;
-    }
+    replaceContent(out);
     for (std::size_t i = 0; i < live.size(); ++i)
         live[i]->offset = newOffsets[i];
     m_end = out.size();

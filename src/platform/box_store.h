@@ -16,10 +16,22 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
 namespace box {
+
+// Copies of cut bytes beside a box are deleted, oldest first, while all of them together take
+// more than this; only those in which nothing can be recovered.
+inline constexpr std::uint64_t kDamagedCopiesBudget = 1 << 20;
+
+// What the opening of a box cut out of its file.
+struct BoxRepair {
+    std::uint64_t cutBytes = 0;
+    std::size_t places = 0; // separate damaged ranges
+    QString savedCopy;      // where the cut bytes are kept
+};
 
 class Box {
 public:
@@ -27,15 +39,19 @@ public:
     Box(const Box &) = delete;
     Box &operator=(const Box &) = delete;
 
-    // Opens (and, if needed, repairs) the box `name` in `home`. A damaged tail is copied to
-    // `<name>.vesk.damaged-<UTC time>` beside the box before it is cut off (the newest five
-    // such copies are kept). Throws BoxLockedError when another process has it open,
-    // BoxError when a frame cannot be understood or the damaged tail cannot be copied (the
-    // file is then left as it was).
+    // Opens (and, if needed, repairs) the box `name` in `home`. Damage anywhere in the file
+    // costs only the bytes that belong to no whole valid frame: every frame after it is kept,
+    // in its order. The cut bytes are copied to `<name>.vesk.damaged-<UTC time>` beside the
+    // box first; such copies are deleted, oldest first, only while together they take more
+    // than 1 MiB, and never one that still holds a frame. Throws BoxLockedError when another
+    // process has it open, BoxError when a frame of the sound part cannot be understood or the
+    // cut bytes cannot be copied (the file is then left as it was).
     static std::shared_ptr<Box> open(const QString &home, const QString &name,
                                      std::shared_ptr<const AdapterRegistry> registry);
 
     const QString &name() const { return m_name; }
+    // Set when this opening repaired the file.
+    const std::optional<BoxRepair> &repairAtOpening() const { return m_repair; }
     bool isOpen() const { return m_file.isOpen(); }
 
     // Reads, answered from memory. Key order: integers ascending, then texts. A closed box
@@ -77,6 +93,9 @@ private:
 
     Box(QString home, QString name, std::shared_ptr<const AdapterRegistry> registry);
     void load();
+    void repair(std::span<const std::uint8_t> bytes, DecodeResult &decoded);
+    // Puts `bytes` in place of the box file through the temporary file and a rename.
+    void replaceContent(std::span<const std::uint8_t> bytes);
     void append(std::vector<Op> ops);
     void ensureReadable() const;
     void ensureWritable() const;
@@ -94,6 +113,7 @@ private:
     std::uint64_t m_nextKey = 0;
     bool m_broken = false;    // a failed compaction lost the file handle
     bool m_dirtyTail = false; // a failed append left bytes past m_end that are not cut yet
+    std::optional<BoxRepair> m_repair;
 };
 
 // The store: its home folder, the registered record types and the boxes it opened.

@@ -14,13 +14,17 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 using Json = nlohmann::ordered_json;
 
 struct PreferenceStore::Data {
     QString path;
-    // The file's whole content as last read or written; always an object.
+    // The file's whole content as last read or written, with this run's writes; always an
+    // object.
     Json document = Json::object();
+    // Stored keys this run wrote whose value has not reached the file yet.
+    std::set<std::string> unsaved;
 };
 
 namespace {
@@ -181,25 +185,43 @@ std::optional<qint64> PreferenceStore::getInt(const QString &key) const
 template <class T>
 bool PreferenceStore::write(const QString &key, T value)
 {
-    d->document[storedKey(key)] = std::move(value);
+    const std::string stored = storedKey(key);
+    d->document[stored] = std::move(value);
+    d->unsaved.insert(stored);
 
     const QString &path = d->path;
-    // The user may have edited the file by hand since it was read; if it no longer parses,
-    // keep it for them rather than replace it.
+    // The file may have been edited by hand since it was read. Entries this run did not
+    // write are taken as the file has them now; a file that no longer parses is kept for
+    // its owner rather than replaced.
+    Json merged;
     QByteArray onDisk;
     switch (readBytes(path, onDisk)) {
     case FileState::Missing:
+        merged = d->document;
         break;
     case FileState::Unreadable:
         qCWarning(lcStore).noquote() << "preferences: not saved, cannot read" << path;
         return false;
-    case FileState::Readable:
-        if (!isBlank(onDisk) && parse(onDisk).is_discarded()) {
+    case FileState::Readable: {
+        if (isBlank(onDisk)) {
+            merged = d->document;
+            break;
+        }
+        Json parsed = parse(onDisk);
+        if (parsed.is_discarded()) {
             qCWarning(lcStore).noquote()
                 << "preferences: not saved, the file is not valid JSON and is kept:" << path;
             return false;
         }
+        if (!parsed.is_object()) {
+            merged = d->document; // no entries to keep: it counts as an empty store
+            break;
+        }
+        merged = std::move(parsed);
+        for (const std::string &k : d->unsaved)
+            merged[k] = d->document[k];
         break;
+    }
     }
 
     if (!QDir().mkpath(QFileInfo(path).absolutePath())) {
@@ -207,7 +229,7 @@ bool PreferenceStore::write(const QString &key, T value)
             << "preferences: not saved, cannot create the folder of" << path;
         return false;
     }
-    const std::string text = d->document.dump();
+    const std::string text = merged.dump();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)
         || file.write(text.data(), qint64(text.size())) != qint64(text.size()) || !file.commit()) {
@@ -215,6 +237,9 @@ bool PreferenceStore::write(const QString &key, T value)
             << "preferences: not saved," << path << ":" << file.errorString();
         return false;
     }
+    // Reads now see the file as it is, hand edits included.
+    d->document = std::move(merged);
+    d->unsaved.clear();
     return true;
 }
 

@@ -12,8 +12,10 @@
 // any other entry of the file is left as it is and never read.
 //
 // GUI thread only. The file is read once per run (again after a failed read); reads are
-// served from memory; each write updates memory and rewrites the whole file at once
-// through a temporary file and an atomic rename.
+// served from memory. Each write updates memory, reads the file again and replaces it,
+// through a temporary file and an atomic rename, with what it holds now plus this run's
+// writes that it lacks, so that hand edits made while the program runs survive; memory then
+// follows the file.
 
 // The preference file cannot be read: unreadable, or not valid JSON.
 class PreferenceFileError : public DataError {
@@ -52,8 +54,9 @@ public:
 
     // Writes of an unprefixed key: memory changes at once, then the file is rewritten.
     // False when the file could not be written (one console line says why); the value
-    // stays changed in memory for the rest of the run. A file that was changed by hand
-    // into invalid JSON since it was read is never overwritten.
+    // stays changed in memory and goes into the file with the next write that succeeds.
+    // A file that was changed by hand into invalid JSON since it was read is never
+    // overwritten.
     bool setString(const QString &key, const QString &value);
     bool setDouble(const QString &key, double value);
     bool setBool(const QString &key, bool value);

@@ -1,5 +1,6 @@
 // Box files are outside input: whatever bytes they hold, reading them must neither crash, hang
-// nor read out of bounds, and opening must either repair the tail or refuse the file untouched.
+// nor read out of bounds, and opening must either refuse the file untouched or keep exactly its
+// valid frames and save exactly the other bytes beside it.
 // Built as a libFuzzer target with NORAVEL_FUZZ=ON (clang), and as a replay of the committed
 // corpus in every build.
 
@@ -16,6 +17,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
+#include <set>
 
 namespace {
 void check(bool ok, const char *what)
@@ -95,22 +98,53 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::span<const std::uint8_t> bytes(
         reinterpret_cast<const std::uint8_t *>(input.constData()), std::size_t(input.size()));
 
-    std::uint64_t validLength = 0;
-    std::size_t frames = 0;
-    bool decodable = true;
+    // The decoder accounts for every byte: valid frames and damaged ranges, in file order,
+    // end to end. What the box must hold afterwards follows from the frames alone.
+    std::optional<box::DecodeResult> decoded;
     try {
-        const box::DecodeResult r = box::decodeFrames(bytes, *env.registry);
-        check(r.validLength <= size, "valid length past the input");
-        validLength = r.validLength;
-        frames = r.frames.size();
+        decoded = box::decodeFrames(bytes, *env.registry);
     } catch (const box::BoxError &) {
-        decodable = false;
     }
-    (void)frames;
+    QByteArray kept, cut;
+    std::set<box::BoxKey> live;
+    if (decoded) {
+        std::uint64_t pos = 0;
+        std::size_t f = 0, d = 0;
+        while (f < decoded->frames.size() || d < decoded->damaged.size()) {
+            const bool frameNext = d == decoded->damaged.size()
+                                   || (f < decoded->frames.size()
+                                       && decoded->frames[f].offset < decoded->damaged[d].offset);
+            if (frameNext) {
+                const box::DecodedFrame &frame = decoded->frames[f++];
+                check(frame.offset == pos, "a frame does not start where the last range ended");
+                kept += input.mid(qsizetype(pos), frame.length);
+                if (frame.removal)
+                    live.erase(frame.key);
+                else
+                    live.insert(frame.key);
+                pos += frame.length;
+            } else {
+                const box::ByteRange &range = decoded->damaged[d++];
+                check(range.offset == pos && range.length > 0, "a damaged range is misplaced");
+                check(d == 1
+                          || decoded->damaged[d - 2].offset + decoded->damaged[d - 2].length
+                                 < range.offset,
+                      "two damaged ranges touch");
+                cut += input.mid(qsizetype(pos), qsizetype(range.length));
+                pos += range.length;
+            }
+        }
+        check(pos == size, "the frames and damaged ranges do not cover the input");
+        check(decoded->validLength
+                  == (decoded->damaged.empty() ? size : decoded->damaged.front().offset),
+              "the valid length is not where the damage starts");
+    }
 
     // The same bytes as a box file, or as the temporary file of a finished compaction.
     for (const char *s : {".vesk", ".veskc", ".lock"})
         QFile::remove(env.path(s));
+    for (const QString &name : QDir(env.dir.path()).entryList({QStringLiteral("f.vesk.damaged-*")}))
+        QFile::remove(QDir(env.dir.path()).filePath(name));
     const bool asTemp = size > 0 && (data[0] & 0x80);
     writeFile(env.path(asTemp ? ".veskc" : ".vesk"), input);
 
@@ -118,15 +152,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     try {
         b = box::Box::open(env.dir.path(), QStringLiteral("f"), env.registry);
     } catch (const box::BoxError &) {
-        check(!decodable, "opening refused a file the decoder accepts");
+        check(!decoded, "opening refused a file the decoder accepts");
         check(readFile(env.path(".vesk")) == input, "a refused file was changed");
         check(!QFile::exists(env.path(".lock")), "a refused opening left its lock file");
         return 0;
     }
-    check(decodable, "opening accepted a file the decoder refuses");
-    check(readFile(env.path(".vesk")) == input.left(qsizetype(validLength)),
-          "the repaired file is not the valid prefix");
+    check(decoded.has_value(), "opening accepted a file the decoder refuses");
+    check(readFile(env.path(".vesk")) == kept, "the repaired file is not the valid frames");
     check(!QFile::exists(env.path(".veskc")), "the temporary file survived the opening");
+    const QStringList copies = QDir(env.dir.path()).entryList({QStringLiteral("f.vesk.damaged-*")});
+    check(b->repairAtOpening().has_value() == !cut.isEmpty(), "a repair was not reported");
+    check(copies.size() == (cut.isEmpty() ? 0 : 1), "not one copy per repair");
+    check(cut.isEmpty() || readFile(QDir(env.dir.path()).filePath(copies[0])) == cut,
+          "the copy is not the bytes cut");
+    check(b->keys() == std::vector<box::BoxKey>(live.begin(), live.end()),
+          "the live entries are not those of the valid frames");
 
     // The repaired box takes appends and reads back the same after reopening.
     const std::size_t before = b->length();
@@ -140,6 +180,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::size_t after = b->length();
     b->close();
     b = box::Box::open(env.dir.path(), QStringLiteral("f"), env.registry);
+    check(!b->repairAtOpening(), "a repaired file needed another repair");
     check(b->length() == after, "reopening lost or invented entries");
     check(before + 1 >= after, "entry count grew by more than one");
     b->close();

@@ -187,15 +187,16 @@ class TestBoxStore : public QObject {
     }
     std::shared_ptr<Box> open() { return Box::open(home(), QStringLiteral("b"), registry()); }
 
-private Q_SLOTS:
-    // The saved copies of damaged tails beside box "b", oldest first.
+    // The copies of cut bytes that the store made beside box "b", oldest first.
     QStringList damagedCopies() const
     {
         QStringList names =
-            QDir(home()).entryList({QStringLiteral("b.vesk.damaged-*")}, QDir::Files);
+            QDir(home()).entryList({QStringLiteral("b.vesk.damaged-2*")}, QDir::Files);
         names.sort();
-        return names;
+        return names.filter(QRegularExpression(QStringLiteral("Z(-\\d\\d)?$")));
     }
+
+private Q_SLOTS:
 
     void init()
     {
@@ -327,92 +328,157 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(file(".lock"))); // deleted on close
     }
 
-    void repairsDamagedTail_data()
+    // Damage anywhere costs only the bytes of no whole valid frame: the entries of every other
+    // frame are live afterwards, the file holds exactly their frames in their order, and the
+    // bytes cut are beside it, byte for byte.
+    void salvagesEveryWholeFrame_data()
     {
-        const QByteArray a = ref::frame(ref::intKey(0) + ref::ayah(0, "a"));
-        const QByteArray b = ref::frame(ref::intKey(1) + ref::ayah(1, "b"));
-        const QByteArray c = ref::frame(ref::intKey(2) + ref::ayah(2, "c"));
-        QByteArray badCrc = b;
-        badCrc[badCrc.size() - 1] = char(badCrc[badCrc.size() - 1] ^ 0x01);
-        QByteArray tooLong = b;
-        tooLong.replace(0, 4, ref::le32(quint32(b.size() + c.size() + 1)));
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<int>("kept"); // bytes that survive
-        QTest::addColumn<int>("entries");
-        QTest::newRow("empty") << QByteArray() << 0 << 0;
-        QTest::newRow("three bytes") << QByteArray("\x01\x02\x03", 3) << 0 << 0;
-        QTest::newRow("half frame") << a + b.left(20) << int(a.size()) << 1;
-        QTest::newRow("last checksum byte") << a + badCrc + c << int(a.size()) << 1;
-        QTest::newRow("length below 8") << a + ref::le32(7) + c << int(a.size()) << 1;
-        QTest::newRow("length past end") << a + tooLong + c << int(a.size()) << 1;
-        QTest::newRow("zeros after frames")
-            << a + b + QByteArray(64, 0) << int(a.size() + b.size()) << 2;
+        QList<QByteArray> f; // frames of keys 0..4
+        for (int k = 0; k < 5; ++k)
+            f << ref::frame(ref::intKey(quint32(k)) + ref::ayah(k, QString(QChar('a' + k))));
+        const auto flipped = [](QByteArray frame, qsizetype at) {
+            for (qsizetype i = at; i < at + 4; ++i)
+                frame[i] = char(frame[i] ^ 0x5A);
+            return frame;
+        };
+        const auto middle = [&](int k) { return flipped(f[k], f[k].size() / 2); };
+        QByteArray pastEnd = f[2];
+        pastEnd.replace(0, 4, ref::le32(0x00FFFFFF));
+        QByteArray shorter = f[2];
+        shorter.replace(0, 4, ref::le32(quint32(f[2].size() - 9)));
+        // A frame with a good checksum that this program cannot read does not end the damage.
+        const QByteArray unreadable = ref::frame(ref::intKey(1) + QByteArray(1, 5));
+
+        QTest::addColumn<QByteArray>("image");
+        QTest::addColumn<QList<int>>("live");
+        QTest::addColumn<QByteArray>("kept"); // the file after the repair
+        QTest::addColumn<QByteArray>("cut");  // the bytes saved aside
+        QTest::newRow("sound") << f[0] + f[1] << QList<int>{0, 1} << f[0] + f[1] << QByteArray();
+        QTest::newRow("empty") << QByteArray() << QList<int>{} << QByteArray() << QByteArray();
+        QTest::newRow("three bytes") << QByteArray("\x01\x02\x03", 3) << QList<int>{}
+                                     << QByteArray() << QByteArray("\x01\x02\x03", 3);
+        QTest::newRow("half frame at the end")
+            << f[0] + f[1] + f[2].left(20) << QList<int>{0, 1} << f[0] + f[1] << f[2].left(20);
+        QTest::newRow("zeros after the frames")
+            << f[0] + f[1] + QByteArray(64, 0) << QList<int>{0, 1} << f[0] + f[1]
+            << QByteArray(64, 0);
+        QTest::newRow("flipped in the first of 5")
+            << middle(0) + f[1] + f[2] + f[3] + f[4] << QList<int>{1, 2, 3, 4}
+            << f[1] + f[2] + f[3] + f[4] << middle(0);
+        QTest::newRow("flipped in the middle of 5")
+            << f[0] + f[1] + middle(2) + f[3] + f[4] << QList<int>{0, 1, 3, 4}
+            << f[0] + f[1] + f[3] + f[4] << middle(2);
+        QTest::newRow("flipped in the last of 5")
+            << f[0] + f[1] + f[2] + f[3] + middle(4) << QList<int>{0, 1, 2, 3}
+            << f[0] + f[1] + f[2] + f[3] << middle(4);
+        QTest::newRow("checksum of the middle one")
+            << f[0] + f[1] + flipped(f[2], f[2].size() - 4) + f[3] + f[4] << QList<int>{0, 1, 3, 4}
+            << f[0] + f[1] + f[3] + f[4] << flipped(f[2], f[2].size() - 4);
+        QTest::newRow("two damaged regions")
+            << f[0] + middle(1) + f[2] + middle(3) + f[4] << QList<int>{0, 2, 4}
+            << f[0] + f[2] + f[4] << middle(1) + middle(3);
+        QTest::newRow("length past the end")
+            << f[0] + f[1] + pastEnd + f[3] + f[4] << QList<int>{0, 1, 3, 4}
+            << f[0] + f[1] + f[3] + f[4] << pastEnd;
+        QTest::newRow("length too short")
+            << f[0] + f[1] + shorter + f[3] + f[4] << QList<int>{0, 1, 3, 4}
+            << f[0] + f[1] + f[3] + f[4] << shorter;
+        QTest::newRow("length below 8")
+            << f[0] + ref::le32(7) + f[1] << QList<int>{0, 1} << f[0] + f[1] << ref::le32(7);
+        QTest::newRow("garbage between frames")
+            << f[0] + QByteArray("garbage") + f[1] + QByteArray(9, '\0') + f[2]
+            << QList<int>{0, 1, 2} << f[0] + f[1] + f[2]
+            << QByteArray("garbage") + QByteArray(9, '\0');
+        QTest::newRow("unreadable frame past damage")
+            << f[0] + QByteArray("xx") + unreadable + f[1] << QList<int>{0, 1} << f[0] + f[1]
+            << QByteArray("xx") + unreadable;
+        // Frames past damage count as they would have: a later removal still removes.
+        QTest::newRow("removal past damage")
+            << f[0] + middle(1) + f[2] + ref::frame(ref::intKey(0)) << QList<int>{2}
+            << f[0] + f[2] + ref::frame(ref::intKey(0)) << middle(1);
     }
-    void repairsDamagedTail()
+    void salvagesEveryWholeFrame()
     {
-        QFETCH(QByteArray, bytes);
-        QFETCH(int, kept);
-        QFETCH(int, entries);
-        writeFile(file(".vesk"), bytes);
-        if (kept < bytes.size())
-            QTest::ignoreMessage(
-                QtWarningMsg,
-                QRegularExpression("box \"b\": cut off a damaged tail of "
-                                   + QString::number(bytes.size() - kept) + " bytes at offset "
-                                   + QString::number(kept)
-                                   + "; the cut bytes are saved in .*b\\.vesk\\.damaged-"));
+        QFETCH(QByteArray, image);
+        QFETCH(QList<int>, live);
+        QFETCH(QByteArray, kept);
+        QFETCH(QByteArray, cut);
+        writeFile(file(".vesk"), image);
+        if (!cut.isEmpty())
+            QTest::ignoreMessage(QtWarningMsg,
+                                 QRegularExpression("^box \"b\": cut [^;]*\\b"
+                                                    + QString::number(cut.size())
+                                                    + " [^;]*bytes[^;]*; the cut bytes are saved "
+                                                      "in .*b\\.vesk\\.damaged-"));
         {
             auto b = open();
-            QCOMPARE(b->length(), std::size_t(entries));
-            QCOMPARE(readFile(file(".vesk")), bytes.left(kept));
-            b->put(std::uint32_t(50), value(50)); // appended where the good part ends
+            QList<int> keys;
+            for (const box::BoxKey &k : b->keys())
+                keys << int(std::get<std::uint32_t>(k));
+            QCOMPARE(keys, live);
+            for (int k : live) // each entry is the one its own frame holds
+                QCOMPARE(trOf(b->get(std::uint32_t(k))), QString(QChar('a' + k)));
+            QCOMPARE(b->repairAtOpening().has_value(), !cut.isEmpty());
+            QCOMPARE(readFile(file(".vesk")), kept);
+            QVERIFY(!QFile::exists(file(".veskc")));
+            b->put(std::uint32_t(50), value(50)); // appended where the kept frames end
         }
-        // What was cut is kept beside the box, byte for byte.
         const QStringList copies = damagedCopies();
-        QCOMPARE(copies.size(), kept < bytes.size() ? 1 : 0);
-        if (!copies.isEmpty()) {
-            QVERIFY2(
-                QRegularExpression(QStringLiteral("^b\\.vesk\\.damaged-\\d{8}T\\d{6}\\.\\d{3}Z$"))
-                    .match(copies[0])
-                    .hasMatch(),
-                qPrintable(copies[0]));
-            QCOMPARE(readFile(QDir(home()).filePath(copies[0])), bytes.mid(kept));
-        }
+        QCOMPARE(copies.size(), cut.isEmpty() ? 0 : 1);
+        if (!copies.isEmpty())
+            QCOMPARE(readFile(QDir(home()).filePath(copies[0])), cut);
         // The next opening finds a sound file: nothing cut, nothing saved.
         auto b = open();
-        QCOMPARE(b->length(), std::size_t(entries + 1));
-        QCOMPARE(readFile(file(".vesk")).left(kept), bytes.left(kept));
+        QVERIFY(!b->repairAtOpening());
+        QCOMPARE(b->length(), std::size_t(live.size() + 1));
+        QVERIFY(readFile(file(".vesk")).startsWith(kept));
         QCOMPARE(damagedCopies(), copies);
     }
 
-    // Only the newest five copies stay, and only files named exactly as the store names its
-    // copies of this box are ever deleted.
-    void keepsTheNewestDamagedCopies()
+    // Repair after repair, the copies beside the box stay within their budget by deleting the
+    // oldest copies in which nothing can be recovered; a copy that still holds a frame (here
+    // one cut by an older version, which cut everything after the first bad frame) is never
+    // deleted, nor any file not named exactly as the store names its copies of this box.
+    void rotationKeepsCopiesThatHoldFrames()
     {
         const QByteArray good = ref::frame(ref::intKey(0) + ref::ayah(0, "a"));
-        QStringList old;
-        for (int i = 0; i < 6; ++i)
-            old << QStringLiteral("b.vesk.damaged-2000010%1T000000.000Z").arg(i + 1);
-        old << QStringLiteral("b.vesk.damaged-20000106T000000.000Z-01"); // a second one that second
+        QByteArray withFrames = QByteArray("\x01\x02") + good;
+        for (int k = 1; k <= 6; ++k)
+            withFrames += ref::frame(ref::intKey(quint32(k)) + ref::ayah(k, "kept"));
+        const QString recoverable = QStringLiteral("b.vesk.damaged-20000101T000000.000Z");
+        const QString junk = QStringLiteral("b.vesk.damaged-20000102T000000.000Z");
         const QStringList others = {QStringLiteral("b.vesk.damaged-notes.txt"),
                                     QStringLiteral("b.vesk.damaged-19990101T000000.000Z.bak"),
                                     QStringLiteral("bb.vesk.damaged-19990101T000000.000Z"),
                                     QStringLiteral("c.vesk.damaged-19990101T000000.000Z")};
-        for (const QString &name : old + others)
+        writeFile(QDir(home()).filePath(recoverable), withFrames);
+        writeFile(QDir(home()).filePath(junk), "7 bytes");
+        for (const QString &name : others)
             writeFile(QDir(home()).filePath(name), "old");
-        writeFile(file(".vesk"), good + "torn");
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut off a damaged tail of 4 bytes"));
-        open()->close();
 
-        QStringList copies = damagedCopies();
+        // 0xEE bytes can never start a frame: each copy is nothing but damage.
+        const QByteArray stray(200 << 10, char(0xEE));
+        const std::uint64_t budget = box::kDamagedCopiesBudget;
+        QVERIFY(std::uint64_t(stray.size()) * 12 > 2 * budget);
+        for (int round = 0; round < 12; ++round) {
+            writeFile(file(".vesk"), good + stray);
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression("cut off a damaged tail"));
+            auto b = open();
+            const QString newest = QFileInfo(b->repairAtOpening()->savedCopy).fileName();
+            b->close();
+            const QStringList copies = damagedCopies();
+            std::uint64_t total = 0;
+            for (const QString &name : copies)
+                total += std::uint64_t(QFileInfo(QDir(home()).filePath(name)).size());
+            QVERIFY(copies.contains(recoverable));
+            QCOMPARE(readFile(QDir(home()).filePath(newest)), stray);
+            QVERIFY2(total <= budget, qPrintable(copies.join(' ')));
+        }
+        QCOMPARE(readFile(QDir(home()).filePath(recoverable)), withFrames);
+        QVERIFY(!damagedCopies().contains(junk)); // the oldest junk went first
+        QVERIFY(damagedCopies().size() > 3);      // and not all of it
         for (const QString &name : others)
             QVERIFY2(QFile::exists(QDir(home()).filePath(name)), qPrintable(name));
-        for (const QString &name : others)
-            copies.removeAll(name);
-        QCOMPARE(copies.size(), 5);
-        QCOMPARE(copies.mid(0, 4), old.mid(3, 4));
-        QCOMPARE(readFile(QDir(home()).filePath(copies[4])), QByteArray("torn"));
-        QCOMPARE(readFile(file(".vesk")), good);
     }
 
     // A tail that cannot be saved is not cut: the opening fails and the file stays whole.

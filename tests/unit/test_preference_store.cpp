@@ -110,8 +110,31 @@ private Q_SLOTS:
         writeFile(prefFile(), broken);
         QVERIFY(!store.setDouble("fontSize", 24.0));
         QCOMPARE(readFile(prefFile()), broken);
-        // The value stays changed in memory for the rest of the run.
+        // The value stays changed in memory, and reaches the file with the next write once
+        // the file parses again.
         QCOMPARE(store.getDouble("fontSize"), std::optional<double>(24.0));
+        writeFile(prefFile(), R"({"karvest.fontSize":19.0,"x":1})");
+        QVERIFY(store.setString("qari", QStringLiteral("torvani")));
+        QCOMPARE(readFile(prefFile()),
+                 QByteArray(R"({"karvest.fontSize":24.0,"x":1,"karvest.qari":"torvani"})"));
+    }
+
+    // What is edited by hand between two writes of the program survives the second: every
+    // entry but the one being written is taken as the file has it now, and reads follow.
+    void handEditBetweenWritesSurvives()
+    {
+        writeFile(prefFile(), R"({"karvest.qari":"torvani","karvest.fontSize":18.0})");
+        auto &store = PreferenceStore::instance();
+        QVERIFY(store.setDouble("fontSize", 20.0));
+        writeFile(prefFile(), R"({"karvest.fontSize":30.0,"foreign":{"a":[1]},)"
+                              R"("karvest.darkMode":true})");
+        QVERIFY(store.setInt("playingSoundMode", 3));
+        QCOMPARE(readFile(prefFile()),
+                 QByteArray(R"({"karvest.fontSize":30.0,"foreign":{"a":[1]},)"
+                            R"("karvest.darkMode":true,"karvest.playingSoundMode":3})"));
+        QCOMPARE(store.getDouble("fontSize"), std::optional<double>(30.0));
+        QCOMPARE(store.getBool("darkMode"), std::optional<bool>(true));
+        QVERIFY(!store.contains("qari")); // removed by hand, not put back
     }
 
     void failedWriteReturnsFalseAndKeepsTheValueInMemory()

@@ -107,6 +107,60 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 0);
     }
 
+    // A hand-edited value no screen could use is read as the nearest one that works; the
+    // file keeps what it holds.
+    void valuesOutsideTheLimitsAreReadWithinThem_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<double>("fontSize");
+        QTest::addColumn<qint64>("mode");
+        QTest::addColumn<QString>("arabicFont");
+        QTest::addColumn<QString>("persianFont");
+        const QString nabi = QStringLiteral("nabi"), iransans = QStringLiteral("iransans");
+        QTest::newRow("size 1e9") << QByteArray(R"("karvest.fontSize":1e9)") << 48.0 << qint64(1)
+                                  << nabi << iransans;
+        QTest::newRow("size 2") << QByteArray(R"("karvest.fontSize":2)") << 8.0 << qint64(1) << nabi
+                                << iransans;
+        QTest::newRow("size -30.5")
+            << QByteArray(R"("karvest.fontSize":-30.5)") << 8.0 << qint64(1) << nabi << iransans;
+        QTest::newRow("size 48") << QByteArray(R"("karvest.fontSize":48.0)") << 48.0 << qint64(1)
+                                 << nabi << iransans;
+        QTest::newRow("size 8") << QByteArray(R"("karvest.fontSize":8.0)") << 8.0 << qint64(1)
+                                << nabi << iransans;
+        QTest::newRow("mode 0") << QByteArray(R"("karvest.playingSoundMode":0)") << 18.0
+                                << qint64(1) << nabi << iransans;
+        QTest::newRow("mode 5") << QByteArray(R"("karvest.playingSoundMode":5)") << 18.0
+                                << qint64(1) << nabi << iransans;
+        QTest::newRow("mode 4") << QByteArray(R"("karvest.playingSoundMode":4)") << 18.0
+                                << qint64(4) << nabi << iransans;
+        QTest::newRow("unknown arabic font")
+            << QByteArray(R"("karvest.arabicFont":"comic","karvest.persianFont":"vazir")") << 18.0
+            << qint64(1) << nabi << QStringLiteral("vazir");
+        // The Quranic font is one of the Arabic keys only.
+        QTest::newRow("arabic-only key as persian font")
+            << QByteArray(R"("karvest.arabicFont":"quranTaha","karvest.persianFont":"quranTaha")")
+            << 18.0 << qint64(1) << QStringLiteral("quranTaha") << iransans;
+        QTest::newRow("key in the wrong case") << QByteArray(R"("karvest.persianFont":"Vazir")")
+                                               << 18.0 << qint64(1) << nabi << iransans;
+    }
+    void valuesOutsideTheLimitsAreReadWithinThem()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(double, fontSize);
+        QFETCH(qint64, mode);
+        QFETCH(QString, arabicFont);
+        QFETCH(QString, persianFont);
+        const QByteArray content = "{" + entry + "}";
+        writeFile(prefFile(), content);
+        run(settingRepository().loadSetting());
+        QVERIFY(notifier().hasValue());
+        QCOMPARE(notifier().fontSize(), fontSize);
+        QCOMPARE(notifier().playingSoundMode(), mode);
+        QCOMPARE(notifier().arabicFont(), arabicFont);
+        QCOMPARE(notifier().persianFont(), persianFont);
+        QCOMPARE(readFile(prefFile()), content);
+    }
+
     void saveSettingWritesTheTextsOnlyAndReloads()
     {
         writeFile(prefFile(), R"({"theme":"x","karvest.fontSize":21.0,)"

@@ -26,3 +26,12 @@ inline constexpr double fontSize = 18.0;
 inline constexpr bool darkMode = false;
 inline constexpr qint64 playingSoundMode = 1;
 } // namespace settingdefaults
+
+// What the reader can draw and play: a stored value outside is read as the nearest that works
+// (a hand-edited file), without rewriting the file.
+namespace settinglimits {
+inline constexpr double minFontSize = 8;
+inline constexpr double maxFontSize = 48;
+inline constexpr qint64 minPlayingSoundMode = 1;
+inline constexpr qint64 maxPlayingSoundMode = 4;
+} // namespace settinglimits

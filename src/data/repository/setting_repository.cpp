@@ -1,11 +1,13 @@
 #include "data/repository/setting_repository.h"
 
 #include "platform/preference_store.h"
+#include "utils/font_family.h"
 
 #include "common/logging.h"
 
 #include <QDebug>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -26,6 +28,25 @@ PreferenceStore *openStore(const char *operation)
     } catch (const std::exception &e) {
         qCWarning(lcSettings).noquote() << "settings:" << operation << "failed:" << e.what();
         return nullptr;
+    }
+}
+
+// A value no screen can use is read as one it can; the file keeps what it holds.
+void keepWithinLimits(SettingInfo &info)
+{
+    using namespace settinglimits;
+    info.fontSize = std::clamp(info.fontSize, minFontSize, maxFontSize);
+    if (info.playingSoundMode < minPlayingSoundMode || info.playingSoundMode > maxPlayingSoundMode)
+        info.playingSoundMode = settingdefaults::playingSoundMode;
+    try {
+        getArabicFontFamily(info.arabicFont);
+    } catch (const FontFamilyError &) {
+        info.arabicFont = settingdefaults::arabicFont;
+    }
+    try {
+        getPersianFontFamily(info.persianFont);
+    } catch (const FontFamilyError &) {
+        info.persianFont = settingdefaults::persianFont;
     }
 }
 } // namespace
@@ -110,6 +131,7 @@ QCoro::Task<> SettingRepository::loadSetting()
             store->getInt(key::playingSoundMode).value_or(settingdefaults::playingSoundMode);
         if (info->qari.isEmpty() || info->arabicFont.isEmpty() || info->persianFont.isEmpty())
             co_return;
+        keepWithinLimits(*info);
         settingChangeNotifier().setValue(std::move(info));
     } catch (const std::exception &e) {
         qCWarning(lcSettings).noquote() << "settings: loading failed:" << e.what();

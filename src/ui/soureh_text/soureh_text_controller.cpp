@@ -5,6 +5,7 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
+#include "data/saved_aye_notices.h"
 #include "ui/soureh_text/playback/audio_player_adapter.h"
 #include "ui/soureh_text/playback/playback_state.h"
 #include "utils/font_family.h"
@@ -15,7 +16,11 @@ namespace {
 
 QCoro::Task<> addRecent(SourehItemPtr item)
 {
-    co_await recentAyeManager().addToRecent(std::move(item));
+    try {
+        co_await recentAyeManager().addToRecent(std::move(item));
+    } catch (const std::exception &e) {
+        showSnackBar(savedaye::reportWriteFailure(savedaye::Write::Recent, e));
+    }
 }
 
 // The dialog is gone by the time the store answers; only the snack bar remains to show.

@@ -3,6 +3,7 @@
 #include "common/detached.h"
 #include "common/helper_methods.h"
 #include "data/bookmark_manager.h"
+#include "data/saved_aye_notices.h"
 #include "utils/aye_text.h"
 
 #include <QClipboard>
@@ -20,6 +21,10 @@ QCoro::Task<> changeBookmark(SourehItemPtr item, bool add, QPointer<AyeActions> 
             co_await bookmarkManager().bookmark(std::move(item));
         else
             co_await bookmarkManager().unBookmark(std::move(item));
+    } catch (const std::exception &e) {
+        using savedaye::Write;
+        showSnackBar(savedaye::reportWriteFailure(add ? Write::Bookmark : Write::UnBookmark, e));
+        co_return;
     } catch (...) {
         showSnackBar(failed);
         co_return;
