@@ -1,6 +1,6 @@
 // First frames of the search, bookmarks and recents screens, and the search from Enter to
 // its results on screen, each against a floor made here: a bare sqlite3_step loop (with the
-// same substring test where there is a search) feeding a plain ListView of the same texts,
+// same folding and matching where there is a search) feeding a plain ListView of the same texts,
 // timed to its first frame in the same window. Prints FIGURE lines; the renderer in use is
 // named in each figure.
 #include "bench_support.h"
@@ -13,6 +13,7 @@
 #include "platform/allocator.h"
 #include "platform/app_support.h"
 #include "utils/app_fonts.h"
+#include "utils/highlight.h"
 
 #include <QAbstractListModel>
 #include <QElapsedTimer>
@@ -206,7 +207,7 @@ public:
     }
 
     // Rows of the bare loop over every column of every ayah; with a needle, only the rows
-    // whose search text (quran) or translation contains it.
+    // whose search text (quran) or translation holds it, both folded.
     std::vector<FloorModel::Row> bareRows(const QString *needle, bool translation)
     {
         sqlite3_stmt *stmt = nullptr;
@@ -216,11 +217,14 @@ public:
             return QString(reinterpret_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
                            sqlite3_column_bytes16(stmt, c) / 2);
         };
+        const highlight::Query query = highlight::parseQuery(needle ? *needle : QString());
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             // ID, Arabic, chapter, verse, juz, hizb, page, tr, talighe, search
             const QString search = text(9);
             const QString tr = text(7);
-            if (needle && !(translation ? tr : search).contains(*needle))
+            if (needle
+                && highlight::match(query, highlight::fold(translation ? tr : search))
+                       == highlight::Match::none)
                 continue;
             rows.push_back({QString::number(sqlite3_column_int64(stmt, 2)) + QLatin1Char(':')
                                 + QString::number(sqlite3_column_int64(stmt, 3)),
@@ -305,7 +309,8 @@ int main(int argc, char **argv)
 
     // Enter to the results on screen.
     for (const auto &[query, translation, name] :
-         {std::tuple{QStringLiteral("رحم"), false, "3-letter Arabic"},
+         {std::tuple{QStringLiteral("الله"), false, "the name of God"},
+          std::tuple{QStringLiteral("غفور رحيم"), false, "two Arabic words"},
           std::tuple{QStringLiteral("خدا"), true, "common Persian word"}}) {
         std::vector<double> ours, floor;
         QQuickItem *stack = b.create(

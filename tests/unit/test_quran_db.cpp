@@ -1,6 +1,7 @@
 // Checks the Quran database that the build packs into the asset bundle: the real file, read
 // back with plain SQLite, so a fault in the tool or in the packing shows up here.
 #include "support/test_support.h"
+#include "utils/highlight.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -43,7 +44,7 @@ private Q_SLOTS:
     void columnsHaveTheStorageClassesTheProgramRequires();
     void textsAreNeverEmptyNorCarryTeX();
     void translationAndSearchUsePersianYehAndKaf();
-    void searchTextHasNoHarakatAndTidySpaces();
+    void searchTextIsFoldedAsQueriesAre();
     void surahStartsDropTheBasmalaMarker();
     void firstAyahOfJuzPageAndHizb_data();
     void firstAyahOfJuzPageAndHizb();
@@ -213,20 +214,16 @@ void TestQuranDb::translationAndSearchUsePersianYehAndKaf()
             > 1000);
 }
 
-void TestQuranDb::searchTextHasNoHarakatAndTidySpaces()
+void TestQuranDb::searchTextIsFoldedAsQueriesAre()
 {
+    // Folding a stored search text again changes nothing: no harakat, marks or tatweel, one
+    // letter form each, single spaces; a folded query meets it as it is.
     const auto rows = query("SELECT ID, search FROM Quran");
     for (const Row &r : rows) {
         const QString text = r[1].toString();
-        const auto it = std::find_if(text.cbegin(), text.cend(),
-                                     [](QChar ch) { return isHarakaOrMark(ch.unicode()); });
-        QVERIFY2(it == text.cend(),
-                 qPrintable(QStringLiteral("ayah %1: U+%2 left in search")
-                                .arg(r[0].toLongLong())
-                                .arg(it == text.cend() ? 0 : it->unicode(), 4, 16, QChar(u'0'))));
         QVERIFY2(
-            !text.contains(QStringLiteral("  ")),
-            qPrintable(QStringLiteral("ayah %1: double space in search").arg(r[0].toLongLong())));
+            highlight::fold(text) == text,
+            qPrintable(QStringLiteral("ayah %1: search text not folded").arg(r[0].toLongLong())));
     }
 }
 
@@ -240,7 +237,7 @@ void TestQuranDb::surahStartsDropTheBasmalaMarker()
     QCOMPARE(rows[1][2].toString(), QStringLiteral(u"الٓمٓ"));
     QCOMPARE(rows[1][3].toString(), QStringLiteral(u"الم"));
     QCOMPARE(rows[1][4].toString(), QStringLiteral(u"الف، لام، میم."));
-    QCOMPARE(rows[2][3].toString(), QStringLiteral(u"قل أعوذ برب الناس"));
+    QCOMPARE(rows[2][3].toString(), QStringLiteral(u"قل اعوذ برب الناس"));
     // Surah 9 opens without a basmala; the translation file marks it anyway.
     QVERIFY(
         !query("SELECT tr FROM Quran WHERE chapter = 9 AND verse = 1")[0][0].toString().startsWith(

@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 #include "ui/search_in_quran/search_in_quran_controller.h"
+#include "utils/highlight.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
@@ -87,43 +88,113 @@ private Q_SLOTS:
         testsupport::await(quranRepository().getSourehById(1));
     }
 
-    void searchFindsWhatSqlFindsInStoredOrder_data()
+    // Queries typed on an Arabic or a Persian keyboard, with or without harakat, against the
+    // real database. A pair of rows with one count is one rule on both keyboards.
+    void foldedSearchFindsWhatEitherKeyboardTypes_data()
     {
         QTest::addColumn<bool>("translation");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("a common Persian word in the translation") << true << QStringLiteral("خدا");
-        QTest::newRow("keheh and Persian yeh as typed") << true << QStringLiteral("کتاب");
-        QTest::newRow("the name of God in the search text") << false << QStringLiteral("الله");
-        QTest::newRow("three Arabic letters") << false << QStringLiteral("رحم");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("phraseCount");  // the first results, holding the whole phrase
+        QTest::addColumn<QStringList>("some"); // chapter:verse of a few of the results
+        const auto row = [](const char *name, bool translation, const QString &query, int count,
+                            int phraseCount, const QStringList &some) {
+            QTest::newRow(name) << translation << query << count << phraseCount << some;
+        };
+        row("Arabic yeh, waw with hamza", false, QStringLiteral("يؤمنون"), 85, 85, {"2:3", "2:4"});
+        row("Persian yeh, plain waw", false, QStringLiteral("یومنون"), 85, 85, {"2:3", "2:4"});
+        row("Arabic kaf", false, QStringLiteral("كتاب"), 232, 232, {"2:2"});
+        row("keheh", false, QStringLiteral("کتاب"), 232, 232, {"2:2"});
+        row("teh marbuta", false, QStringLiteral("رحمة"), 75, 75, {"2:157"});
+        row("heh for teh marbuta", false, QStringLiteral("رحمه"), 75, 75, {"2:157"});
+        row("alef with madda", false, QStringLiteral("آمنوا"), 266, 266, {"2:9"});
+        row("plain alef for madda", false, QStringLiteral("امنوا"), 266, 266, {"2:9"});
+        row("alef with hamza below, Arabic yeh", false, QStringLiteral("إبراهيم"), 63, 63,
+            {"2:124"});
+        row("plain alef, Persian yeh", false, QStringLiteral("ابراهیم"), 63, 63, {"2:124"});
+        row("alef wasla", false, QStringLiteral("ٱلرحمن"), 48, 48, {"1:1", "1:3"});
+        row("alef maksura", false, QStringLiteral("موسى"), 131, 131, {"2:51"});
+        row("Arabic yeh for alef maksura", false, QStringLiteral("موسي"), 131, 131, {"2:51"});
+        row("Persian yeh for alef maksura", false, QStringLiteral("موسی"), 131, 131, {"2:51"});
+        row("hamza on yeh, Arabic kaf", false, QStringLiteral("أولئك"), 189, 189, {"2:5"});
+        row("yeh for hamza on yeh", false, QStringLiteral("اولیک"), 189, 189, {"2:5"});
+        row("harakat in the query", false, QStringLiteral("الرَّحْمَٰنِ"), 48, 48, {"1:1", "1:3"});
+        row("a phrase", false, QStringLiteral("الرحمن الرحيم"), 6, 6, {"1:1", "1:3"});
+        row("words in another order", false, QStringLiteral("الرحيم الرحمن"), 6, 0, {"1:1"});
+        row("the phrase first, then the words", false, QStringLiteral("الله غفور رحيم"), 57, 35,
+            {"2:173", "2:182"});
+        row("nothing found", false, QStringLiteral("qqq"), 0, 0, {});
+        row("a Persian word is not in the Quran text", false, QStringLiteral("پروردگار"), 0, 0, {});
+        row("translation, joined", true, QStringLiteral("میکند"), 232, 232, {"2:15", "2:26"});
+        row("translation, with a space", true, QStringLiteral("می کند"), 232, 232, {"2:15"});
+        row("translation, with a ZWNJ", true, QStringLiteral("می‌کند"), 232, 232, {"2:15"});
+        row("translation, Arabic keyboard", true, QStringLiteral("ميكند"), 232, 232, {"2:15"});
     }
-    void searchFindsWhatSqlFindsInStoredOrder()
+    void foldedSearchFindsWhatEitherKeyboardTypes()
     {
         QFETCH(bool, translation);
-        QFETCH(QString, text);
-        auto bloc = std::make_shared<SearchInQuranBloc>(quranRepository());
-        Recorder recorder(*bloc);
-        if (translation)
-            bloc->add(SearchInTarjomeSubmit{text});
-        else
-            bloc->add(SearchInQuranSubmit{text});
-        QVERIFY(recorder.waitFor(2));
-        QCOMPARE(recorder.states.at(0), QStringLiteral("Loading"));
-        const QList<qint64> expected = idsBySql(translation ? "tr" : "search", text);
-        QVERIFY2(expected.size() > 100, "a word common enough to say something");
-        QCOMPARE(idsOf(recorder.lastItems), expected);
+        QFETCH(QString, query);
+        QFETCH(int, count);
+        QFETCH(int, phraseCount);
+        QFETCH(QStringList, some);
+        const auto all = testsupport::await(quranRepository().getAyeAll());
+        const auto found =
+            searchAyahs(all, query, translation ? SearchMode::tarjome : SearchMode::quran);
+        QCOMPARE(int(found.size()), count);
+        const QString phrase = highlight::fold(query);
+        QStringList refs;
+        for (int i = 0; i < int(found.size()); ++i) {
+            const SourehItem &item = *found[std::size_t(i)];
+            refs << QStringLiteral("%1:%2").arg(item.chapter).arg(item.verse);
+            const QString text = highlight::fold(translation ? item.tr : item.search);
+            QCOMPARE(text.contains(phrase), i < phraseCount);
+            for (const QString &word : phrase.split(QLatin1Char(' ')))
+                QVERIFY(text.contains(word));
+            // Each group in stored order.
+            if (i > 0 && i != phraseCount)
+                QVERIFY(found[std::size_t(i - 1)]->id < item.id);
+        }
+        for (const QString &ref : some)
+            QVERIFY2(refs.contains(ref), qPrintable(ref));
+        // The stored order of the whole Quran is kept when nothing is typed but marks.
+        QCOMPARE(searchAyahs(all, QStringLiteral("\u064E\u200C"), SearchMode::quran).size(),
+                 all.size());
     }
 
-    void exactMatchingOnly()
+    // The ayahs searched with the query, as written, find ayahs the old exact comparison
+    // (SQLite's instr over the column) finds too: folding only ever adds.
+    void foldingFindsAtLeastWhatExactMatchingFinds()
     {
         const auto all = testsupport::await(quranRepository().getAyeAll());
         QCOMPARE(all.size(), std::size_t(6236));
-        QCOMPARE(searchAyahs(all, QString(), SearchMode::quran).size(), all.size());
-        // Arabic yeh and kaf are not Persian yeh and keheh; harakat typed are not removed.
-        QVERIFY(searchAyahs(all, QStringLiteral("كتاب"), SearchMode::tarjome).empty());
-        QVERIFY(searchAyahs(all, QStringLiteral("اللَّه"), SearchMode::quran).empty());
-        // The mode decides the field: a Persian word is in the translations only.
-        QVERIFY(!searchAyahs(all, QStringLiteral("پروردگار"), SearchMode::tarjome).empty());
-        QVERIFY(searchAyahs(all, QStringLiteral("پروردگار"), SearchMode::quran).empty());
+        const QList<qint64> exact = idsBySql("tr", QStringLiteral("خدا"));
+        QVERIFY(exact.size() > 100);
+        const QList<qint64> folded =
+            idsOf(searchAyahs(all, QStringLiteral("خدا"), SearchMode::tarjome));
+        for (qint64 id : exact)
+            QVERIFY(folded.contains(id));
+    }
+
+    void theHeadingCountsWhatWasFound()
+    {
+        SearchInQuranController controller(quranRepository());
+        controller.start();
+        QTRY_COMPARE_WITH_TIMEOUT(controller.status(), ScreenStatus::Ready, 15000);
+        QCOMPARE(controller.resultHeading(), QString());
+        const std::pair<QString, QString> cases[] = {
+            {QStringLiteral("امنوا"), QStringLiteral("٢٦٦ آیه پیدا شد")},
+            {QStringLiteral("qqq"),
+             QStringLiteral(
+                 "آیه‌ای پیدا نشد؛ املای واژه‌ها را بررسی کنید")},
+            {QStringLiteral("  "), QString()},
+        };
+        for (const auto &[text, heading] : cases) {
+            controller.setSearchText(text);
+            controller.submit();
+            QCOMPARE(controller.resultHeading(), QString()); // while it runs
+            QTRY_COMPARE_WITH_TIMEOUT(controller.status(), ScreenStatus::Ready, 15000);
+            QCOMPARE(controller.resultHeading(), heading);
+        }
     }
 
     void enterOnSpacesListsEveryAyah()

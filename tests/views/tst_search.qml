@@ -18,6 +18,11 @@ Item {
         }
     }
 
+    Component {
+        id: plainLine
+        HighlightedTextWidget {}
+    }
+
     TestCase {
         name: "SearchInQuran"
         when: windowShown
@@ -43,13 +48,16 @@ Item {
         function lines(row) {
             return { arabic: findChild(row, "arabicLine"), translation: findChild(row, "translationLine") }
         }
-        // The text drawn before the highlighted stretch, and the stretch, read from the rich text.
-        function stretch(line) {
-            const rich = findChild(line, "richText").text
-            const open = rich.indexOf("<span style=\"background-color:")
-            const start = rich.indexOf(">", open) + 1
-            return { before: rich.substring(0, open), found: rich.substring(start, rich.indexOf("</span>", start)),
-                     spans: rich.split("background-color").length - 1 }
+        // The marked stretches of a line, as text.
+        function marked(line) {
+            const out = []
+            for (let i = 0; i + 1 < line.marks.length; i += 2)
+                out.push(line.text.substr(line.marks[i], line.marks[i + 1]))
+            return out
+        }
+        // The letters of an Arabic text without harakat and marks, alef forms as plain alef.
+        function letters(text) {
+            return text.replace(/[\u064B-\u065F\u0670\u06D6-\u06ED\u0640]/g, "").replace(/[\u0622\u0623\u0625\u0671]/g, "\u0627")
         }
 
         function test_opensWithEveryAyahAndNothingHighlighted() {
@@ -59,7 +67,7 @@ Item {
             const first = lines(s.list.itemAtIndex(0))
             verify(!first.arabic.highlighted && !first.translation.highlighted)
             compare(findChild(s.list.itemAtIndex(0), "heading").text, "\u200Fسوره الفاتحه - آیه ١")
-            compare(first.arabic.text, "بسم الله الرحمن الرحیم(١)")
+            compare(first.arabic.text, "بِسْمِ ٱللَّهِ ٱلرَّحْمَٰنِ ٱلرَّحِيمِ(١)", "the Uthmani text, as published")
             verify(s.list.itemAtIndex(200) === null, "rows out of view are not built")
         }
 
@@ -74,11 +82,11 @@ Item {
                 const l = lines(s.list.itemAtIndex(i))
                 verify(l.arabic.highlighted, "row " + i)
                 verify(!l.translation.highlighted, "the translation is not the mode's line")
-                const h = stretch(l.arabic)
-                compare(h.found, "الله")
-                compare(h.spans, 1)
-                verify(h.before.indexOf("الله") < 0, "the first occurrence")
-                if (l.arabic.text.split("الله").length > 2)
+                const found = marked(l.arabic)
+                compare(found.length, 1)
+                verify(letters(found[0]).indexOf("الله") >= 0, found[0])
+                verify(letters(l.arabic.text.substr(0, l.arabic.marks[0])).indexOf("الله") < 0, "the first occurrence")
+                if (letters(l.arabic.text).split("الله").length > 2)
                     ++twice
             }
             verify(twice > 0, "some of these rows hold the word twice")
@@ -90,7 +98,7 @@ Item {
             const count = s.list.count
             let row = lines(s.list.itemAtIndex(0))
             verify(row.translation.highlighted && !row.arabic.highlighted)
-            compare(stretch(row.translation).found, "موسی")
+            compare(marked(row.translation), ["موسی"])
 
             let statusChanges = 0
             const counter = () => ++statusChanges
@@ -115,6 +123,53 @@ Item {
             compare(s.list.count, 0)
             verify(s.list.visible && s.field.visible && findChild(s.screen, "modeSwitch").visible)
             verify(!findChild(s.screen, "errorView").visible)
+            const heading = findChild(s.screen, "resultHeading")
+            verify(heading.visible)
+            compare(heading.text, "\u200Fآیه‌ای پیدا نشد؛ املای واژه‌ها را بررسی کنید")
+            search(s, "امنوا")
+            compare(heading.text, "\u200F٢٦٦ آیه پیدا شد")
+            search(s, "")
+            verify(!heading.visible, "no heading over every ayah")
+        }
+
+        // A folded query, also one that starts or ends inside a word, is marked on the Uthmani
+        // (or translation) letters it stands for, behind the text: the marked line is laid
+        // out exactly as the plain one, so no letter loses its joined form.
+        function test_foldedQueriesMarkTheRightWordsWithoutSplittingThem_data() {
+            return [
+                { tag: "inside a word", query: "نور", mode: 0, ref: [2, 17], marks: ["نُورِ"] },
+                { tag: "after the article", query: "رحمن", mode: 0, ref: [1, 1], marks: ["رَّحْمَٰنِ"] },
+                { tag: "Arabic keyboard, whole word", query: "الرحيم", mode: 0, ref: [1, 1], marks: ["ٱلرَّحِيمِ"] },
+                { tag: "words in another order", query: "الرحيم الرحمن", mode: 0, ref: [1, 1], marks: ["ٱلرَّحْمَٰنِ", "ٱلرَّحِيمِ"] },
+                { tag: "vocative joined to its noun", query: "يا ايها الناس", mode: 0, ref: [2, 21], marks: ["يَٰٓأَيُّهَا ٱلنَّاسُ"] },
+                { tag: "translation, inside a word", query: "ردگار", mode: 1, ref: [2, 21], marks: ["ردگار"] },
+            ]
+        }
+        function test_foldedQueriesMarkTheRightWordsWithoutSplittingThem(data) {
+            const s = makeSearch()
+            search(s, data.query, data.mode)
+            let row = null
+            for (let i = 0; i < s.list.count && !row; ++i) {
+                s.list.positionViewAtIndex(i, ListView.Contain)
+                const r = s.list.itemAtIndex(i)
+                if (r.item.chapter === data.ref[0] && r.item.verse === data.ref[1])
+                    row = r
+            }
+            verify(row, "the ayah is found")
+            const line = data.mode === 0 ? lines(row).arabic : lines(row).translation
+            compare(marked(line), data.marks)
+            const edit = findChild(line, "markedText")
+            verify(edit.visible)
+            verify(line.markRects.length >= data.marks.length)
+            for (const r of line.markRects)
+                verify(r.width > 0 && r.width < edit.contentWidth, "a mark covers part of the line")
+
+            // The same text without marks, as the unmarked rows draw it.
+            const plain = createTemporaryObject(plainLine, scene, { width: line.width, text: line.text, font: line.font })
+            const plainText = findChild(plain, "plainText")
+            verify(plainText.visible)
+            compare(edit.lineCount, plainText.lineCount)
+            fuzzyCompare(edit.contentWidth, plainText.contentWidth, 0.5)
         }
 
         function test_theFieldKeepsItsTextAndFocusWhileASearchRuns() {
@@ -216,7 +271,7 @@ Item {
             const copied = TestHooks.clipboardText().split("\n")
             compare(copied.length, 2)
             compare(copied[1], row.translation + "(١)")
-            verify(copied[0].endsWith("(١)") && copied[0] !== row.searchLine, "the Arabic text, not the search text")
+            compare(copied[0], row.arabicLine, "the Arabic text as shown")
             tryVerify(() => TestHooks.snackBarsSeen().indexOf("متن آیه و ترجمه باموفقیت کپی شد") >= 0, 5000)
             compare(s.stack.depth, 1, "a long press opens nothing")
         }

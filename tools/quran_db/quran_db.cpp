@@ -3,6 +3,8 @@
 //   quran_db --tanzil <dir> --meta <json> --out <db>
 // Any doubt about the input (a missing or doubled ayah, an empty text, an unknown TeX macro)
 // stops the build: a wrong database would otherwise ship silently.
+#include "utils/letter_folding.h"
+
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
@@ -129,11 +131,19 @@ bool isHarakaOrMark(char32_t c)
            || c == 0x0640;
 }
 
-std::string toSearchText(std::u32string simple)
+// The Simple text folded exactly as the program folds a query, so that both meet.
+std::string toSearchText(const std::u32string &simple, int ayah)
 {
-    std::erase_if(simple, isHarakaOrMark);
-    normaliseYehKaf(simple);
-    return encodeUtf8(collapseSpaces(simple));
+    std::u16string text;
+    text.reserve(simple.size());
+    for (char32_t c : simple) {
+        if (c > 0xFFFF)
+            fail("ayah " + std::to_string(ayah)
+                 + ": a character outside the BMP in the Simple text");
+        text.push_back(char16_t(c));
+    }
+    const std::u16string folded = folding::fold(text);
+    return encodeUtf8(std::u32string(folded.begin(), folded.end()));
 }
 
 // Two ayahs of the source translation begin with a stray footnote or ayah number ("111]",
@@ -558,7 +568,7 @@ void writeDatabase(const fs::path &path, const Meta &meta, const Texts &texts)
             const AyahFacts &a = meta.ayahs[i];
             const std::string arabic = encodeUtf8(texts.uthmani[i]);
             const std::string tr = toTranslation(texts.persian[i]);
-            const std::string search = toSearchText(texts.simple[i]);
+            const std::string search = toSearchText(texts.simple[i], i + 1);
             if (arabic.empty() || tr.empty() || search.empty())
                 fail("ayah " + std::to_string(i + 1) + " has an empty text after normalisation");
             insert.bind(1, i + 1)

@@ -53,8 +53,6 @@ QVariant AyeListModel::data(const QModelIndex &index, int role) const
         return item.arabic;
     case ArabicLineRole:
         return item.arabic + ayetext::numberMark(item.verse);
-    case SearchLineRole:
-        return item.search + ayetext::numberMark(item.verse);
     case TranslationRole:
         return item.tr;
     case TaligheRole:
@@ -84,7 +82,6 @@ QHash<int, QByteArray> AyeListModel::roleNames() const
 {
     return {{ArabicRole, "arabic"},
             {ArabicLineRole, "arabicLine"},
-            {SearchLineRole, "searchLine"},
             {TranslationRole, "translation"},
             {TaligheRole, "talighe"},
             {VerseRole, "verse"},

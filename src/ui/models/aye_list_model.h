@@ -21,7 +21,6 @@ public:
     enum Role {
         ArabicRole = Qt::UserRole + 1, // the Arabic text
         ArabicLineRole,                // the Arabic text followed by "(N)"
-        SearchLineRole,                // the search text followed by "(N)"
         TranslationRole,
         TaligheRole,
         VerseRole,

@@ -1,20 +1,62 @@
 import QtQuick
 import Noravel
 
-// A centred, right-to-left text whose first occurrence of `highlightText` (exact, code unit
-// by code unit) is drawn on the theme's highlight colour. The text is never read as markup:
-// without an occurrence it is plain text; with one, every character of it is escaped.
+// A centred, right-to-left text with stretches of it marked on the theme's highlight colour.
+// The text is laid out once, as one run: the marks are rectangles drawn behind the letters
+// they cover, so a mark that starts or ends inside a word leaves its letters joined. Never
+// read as markup.
 Item {
     id: root
     property string text
-    property string highlightText
+    // [start, length, start, length, ...] in the code units of `text`.
+    property var marks: []
     property font font
     property color color: "black"
-    readonly property string richText: Helpers.highlightedRichText(text, highlightText, Theme.highlight)
-    readonly property bool highlighted: richText.length > 0
+    readonly property bool highlighted: marks.length > 0
+    // The rectangles behind the marked letters, one per marked stretch of a line.
+    readonly property var markRects: highlighted ? rectsOf(marks, edit.text, edit.font, edit.width, edit.contentWidth, edit.contentHeight) : []
 
-    implicitHeight: highlighted ? rich.implicitHeight : plain.implicitHeight
+    implicitHeight: highlighted ? edit.implicitHeight : plain.implicitHeight
 
+    // The arguments after the marks only make the binding follow the layout.
+    function rectsOf(marks, text, font, width, contentWidth, contentHeight) {
+        const rects = []
+        for (let m = 0; m + 1 < marks.length; m += 2) {
+            // The text is shown after a right-to-left mark.
+            const start = marks[m] + 1
+            const end = start + marks[m + 1]
+            const lines = []
+            for (let p = start; p < end; ++p) {
+                const a = edit.positionToRectangle(p)
+                const b = edit.positionToRectangle(p + 1)
+                if (a.y !== b.y)
+                    continue // the letter ends its line
+                const line = lines.find(l => l.y === a.y)
+                const left = Math.min(a.x, b.x), right = Math.max(a.x, b.x)
+                if (line) {
+                    line.left = Math.min(line.left, left)
+                    line.right = Math.max(line.right, right)
+                } else {
+                    lines.push({ y: a.y, height: a.height, left: left, right: right })
+                }
+            }
+            for (const l of lines)
+                rects.push(Qt.rect(l.left, l.y, l.right - l.left, l.height))
+        }
+        return rects
+    }
+
+    Repeater {
+        model: root.markRects
+        Rectangle {
+            required property rect modelData
+            x: modelData.x
+            y: modelData.y
+            width: modelData.width
+            height: modelData.height
+            color: Theme.highlight
+        }
+    }
     Text {
         id: plain
         objectName: "plainText"
@@ -27,15 +69,21 @@ Item {
         font: root.font
         color: root.color
     }
-    Text {
-        id: rich
-        objectName: "richText"
+    // Read only and disabled: it only lays the text out where the marks can be measured;
+    // clicks go to the row beneath.
+    TextEdit {
+        id: edit
+        objectName: "markedText"
         width: root.width
         visible: root.highlighted
-        text: root.highlighted ? "\u200F" + root.richText : ""
-        textFormat: Text.RichText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
+        enabled: false
+        readOnly: true
+        activeFocusOnPress: false
+        selectByMouse: false
+        text: root.highlighted ? "\u200F" + root.text : ""
+        textFormat: TextEdit.PlainText
+        wrapMode: TextEdit.Wrap
+        horizontalAlignment: TextEdit.AlignHCenter
         font: root.font
         color: root.color
     }

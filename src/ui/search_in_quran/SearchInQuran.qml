@@ -120,6 +120,22 @@ FocusScope {
                 }
             }
         }
+
+        Text {
+            objectName: "resultHeading"
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            visible: controller.resultHeading.length > 0
+            text: "\u200F" + controller.resultHeading
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignRight
+            wrapMode: Text.Wrap
+            font.family: Theme.defaultFamily
+            font.pixelSize: 16
+            color: Theme.primary
+        }
     }
 
     Item {

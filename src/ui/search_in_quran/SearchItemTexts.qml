@@ -1,19 +1,19 @@
 import QtQuick
 import Noravel
 
-// The texts of a search result, top to bottom: the heading, the search text with the ayah's
+// The texts of a search result, top to bottom: the heading, the Uthmani text with the ayah's
 // number, the translation. Laid out by anchors so the row's height is right as soon as the
 // list creates or reuses it.
 Item {
     id: root
     property string heading
-    property string searchLine
+    property string arabicLine
     property string translation
     property string arabicFamily
     property string persianFamily
-    // Highlighted in the search line and the translation, each only where it occurs.
-    property string arabicHighlight
-    property string translationHighlight
+    // What to mark in the Arabic line and in the translation ([start, length, ...]).
+    property var arabicMarks: []
+    property var translationMarks: []
     property real spacing: 8
 
     implicitHeight: translationLine.y + translationLine.height
@@ -37,8 +37,8 @@ Item {
         anchors.topMargin: root.spacing
         width: root.width
         height: implicitHeight
-        text: root.searchLine
-        highlightText: root.arabicHighlight
+        text: root.arabicLine
+        marks: root.arabicMarks
         font.family: root.arabicFamily
         font.pixelSize: 24
     }
@@ -50,7 +50,7 @@ Item {
         width: root.width
         height: implicitHeight
         text: root.translation
-        highlightText: root.translationHighlight
+        marks: root.translationMarks
         font.family: root.persianFamily
         font.pixelSize: 20
         color: Theme.primary

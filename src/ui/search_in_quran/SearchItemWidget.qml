@@ -2,20 +2,25 @@ import QtQuick
 import QtQuick.Controls
 import Noravel
 
-// One search result: the heading, the ayah's search text with its number, the translation,
+// One search result: the heading, the ayah's Uthmani text with its number, the translation,
 // a divider. The highlight text and the mode are taken when the row is built (or reused for
-// another result): the field's text, trimmed, is highlighted in the line of the mode only.
+// another result): where the field's text, trimmed and folded, is found in the line of the
+// mode, it is marked; the other line has no marks.
 // A click (or Enter) opens the reader; press and hold copies the ayah and its translation.
 AbstractButton {
     id: row
     required property int index
     required property string heading
-    required property string searchLine
+    required property string arabicLine
     required property string translation
     required property sourehItemRef item
     property SearchInQuranController controller
     property string highlightText
     property int mode: SearchInQuranController.Quran
+    readonly property var arabicMarks: controller && mode === SearchInQuranController.Quran
+                                       ? controller.arabicMarks(item, highlightText) : []
+    readonly property var translationMarks: controller && mode === SearchInQuranController.Tarjome
+                                            ? controller.translationMarks(item, highlightText) : []
     signal activated()
 
     function takeHighlight() {
@@ -50,11 +55,11 @@ AbstractButton {
     }
     contentItem: SearchItemTexts {
         heading: row.heading
-        searchLine: row.searchLine
+        arabicLine: row.arabicLine
         translation: row.translation
         arabicFamily: row.controller ? row.controller.arabicFamily : ""
         persianFamily: row.controller ? row.controller.persianFamily : ""
-        arabicHighlight: row.mode === SearchInQuranController.Quran ? row.highlightText : ""
-        translationHighlight: row.mode === SearchInQuranController.Tarjome ? row.highlightText : ""
+        arabicMarks: row.arabicMarks
+        translationMarks: row.translationMarks
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/search_in_quran/search_in_quran_controller.h"
 
 #include "data/repository/quran_repository.h"
+#include "utils/highlight.h"
 
 SearchInQuranController::SearchInQuranController(QObject *parent)
     : SearchInQuranController(quranRepository(), parent)
@@ -37,11 +38,13 @@ void SearchInQuranController::setMode(int mode)
 
 void SearchInQuranController::start()
 {
+    m_searching = false;
     m_bloc->add(SearchInQuranStarted{});
 }
 
 void SearchInQuranController::submit()
 {
+    m_searching = !highlightText().isEmpty();
     if (m_mode == Quran)
         m_bloc->add(SearchInQuranSubmit{highlightText()});
     else
@@ -65,10 +68,51 @@ void SearchInQuranController::onState(const SearchInQuranState &state)
 {
     if (handleOpenStates(state))
         return;
-    if (std::holds_alternative<SearchInQuranLoading>(state))
+    if (std::holds_alternative<SearchInQuranLoading>(state)) {
+        setResultHeading({});
         setStatus(ScreenStatus::Loading);
-    else if (const auto *success = std::get_if<SearchInQuranSuccess>(&state))
+    } else if (const auto *success = std::get_if<SearchInQuranSuccess>(&state)) {
+        setResultHeading(m_searching ? searchResultHeading(success->items.size()) : QString());
         showList(success->items);
-    else if (const auto *error = std::get_if<SearchInQuranError>(&state))
+    } else if (const auto *error = std::get_if<SearchInQuranError>(&state)) {
+        setResultHeading({});
         showError(error->exception);
+    }
+}
+
+void SearchInQuranController::setResultHeading(const QString &heading)
+{
+    if (heading == m_resultHeading)
+        return;
+    m_resultHeading = heading;
+    Q_EMIT resultHeadingChanged();
+}
+
+namespace {
+
+QList<int> flat(const QList<highlight::Range> &ranges)
+{
+    QList<int> out;
+    for (const highlight::Range &r : ranges)
+        out << int(r.start) << int(r.length);
+    return out;
+}
+
+} // namespace
+
+QList<int> SearchInQuranController::arabicMarks(const SourehItemRef &item,
+                                                const QString &text) const
+{
+    if (!item.valid())
+        return {};
+    const SourehItem &ayah = *item.ptr();
+    return flat(highlight::marksInUthmani(highlight::parseQuery(text), ayah.search, ayah.arabic));
+}
+
+QList<int> SearchInQuranController::translationMarks(const SourehItemRef &item,
+                                                     const QString &text) const
+{
+    if (!item.valid())
+        return {};
+    return flat(highlight::marksInText(highlight::parseQuery(text), item.ptr()->tr));
 }

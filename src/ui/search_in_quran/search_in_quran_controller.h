@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/common/aye_list_controller.h"
+#include "ui/models/record_refs.h"
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 
 #include <memory>
@@ -17,6 +18,9 @@ class SearchInQuranController : public AyeListController {
     // 0: the Quran text, 1: the translation.
     Q_PROPERTY(int mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString highlightText READ highlightText NOTIFY searchTextChanged)
+    // How many ayahs the last search found (a hint to check the spelling when none); empty
+    // while every ayah is listed or a search runs.
+    Q_PROPERTY(QString resultHeading READ resultHeading NOTIFY resultHeadingChanged)
 public:
     enum Mode { Quran = 0, Tarjome = 1 };
     Q_ENUM(Mode)
@@ -32,6 +36,12 @@ public:
     // Only the mode changes: nothing is searched again.
     void setMode(int mode);
     QString highlightText() const { return m_searchText.trimmed(); }
+    QString resultHeading() const { return m_resultHeading; }
+
+    // Where `text` is found, folded, in the row's Uthmani line (its Arabic and "(N)") or in its
+    // translation, as [start, length, start, length, ...] in the line's code units.
+    Q_INVOKABLE QList<int> arabicMarks(const SourehItemRef &item, const QString &text) const;
+    Q_INVOKABLE QList<int> translationMarks(const SourehItemRef &item, const QString &text) const;
 
     // Lists every ayah.
     Q_INVOKABLE void start() override;
@@ -43,14 +53,19 @@ public:
 Q_SIGNALS:
     void searchTextChanged();
     void modeChanged();
+    void resultHeadingChanged();
 
 protected:
     void sendClick(SourehItemPtr item) override;
 
 private:
     void onState(const SearchInQuranState &state);
+    void setResultHeading(const QString &heading);
 
     std::shared_ptr<SearchInQuranBloc> m_bloc;
     QString m_searchText;
     int m_mode = Quran;
+    QString m_resultHeading;
+    // Whether the latest request searches (the only one whose result is shown).
+    bool m_searching = false;
 };

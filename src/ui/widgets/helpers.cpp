@@ -5,7 +5,6 @@
 #include "gen/product_links.h"
 #include "utils/arabic_number.h"
 #include "utils/font_family.h"
-#include "utils/highlight.h"
 
 #include <QJSEngine>
 
@@ -89,10 +88,4 @@ QString Helpers::getPersianFontFamily(const QString &key)
             engine->throwError(QString::fromUtf8(e.what()));
         return {};
     }
-}
-
-QString Helpers::highlightedRichText(const QString &text, const QString &highlight,
-                                     const QColor &background) const
-{
-    return highlight::richText(text, highlight, background);
 }

@@ -35,8 +35,4 @@ public:
     // Unknown keys raise a script error with the resolution's message.
     Q_INVOKABLE QString getArabicFontFamily(const QString &key);
     Q_INVOKABLE QString getPersianFontFamily(const QString &key);
-    // `text` as rich text with its first occurrence of `highlight` on `background`; empty
-    // when there is none (the text is then shown as plain text).
-    Q_INVOKABLE QString highlightedRichText(const QString &text, const QString &highlight,
-                                            const QColor &background) const;
 };

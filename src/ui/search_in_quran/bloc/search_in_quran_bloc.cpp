@@ -1,6 +1,8 @@
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 
 #include "data/repository/i_quran_repository.h"
+#include "utils/arabic_number.h"
+#include "utils/highlight.h"
 
 SearchInQuranBloc::SearchInQuranBloc(IQuranRepository &repository)
     : Bloc(SearchInQuranLoading{}), m_repository(repository)
@@ -10,13 +12,35 @@ SearchInQuranBloc::SearchInQuranBloc(IQuranRepository &repository)
 std::vector<SourehItemPtr> searchAyahs(const std::vector<SourehItemPtr> &all,
                                        const QString &searchText, SearchMode mode)
 {
-    std::vector<SourehItemPtr> found;
+    const highlight::Query query = highlight::parseQuery(searchText);
+    if (query.isEmpty())
+        return all;
+    std::vector<SourehItemPtr> phrase, words;
     for (const SourehItemPtr &item : all) {
+        // The stored search text is folded already, but a copy made by an older version of
+        // the program is never replaced: folding it again costs little and finds the same.
         const QString &field = mode == SearchMode::quran ? item->search : item->tr;
-        if (field.contains(searchText, Qt::CaseSensitive))
-            found.push_back(item);
+        switch (highlight::match(query, highlight::fold(field))) {
+        case highlight::Match::phrase:
+            phrase.push_back(item);
+            break;
+        case highlight::Match::words:
+            words.push_back(item);
+            break;
+        case highlight::Match::none:
+            break;
+        }
     }
-    return found;
+    phrase.insert(phrase.end(), words.begin(), words.end());
+    return phrase;
+}
+
+QString searchResultHeading(std::size_t count)
+{
+    if (count == 0)
+        return QStringLiteral(
+            "آیه‌ای پیدا نشد؛ املای واژه‌ها را بررسی کنید");
+    return QStringLiteral("%1 آیه پیدا شد").arg(ArabicNumber::arabicNumber(std::int64_t(count)));
 }
 
 QCoro::Task<> SearchInQuranBloc::onEvent(SearchInQuranEvent event, Emitter emit)

@@ -51,7 +51,8 @@ using SearchInQuranState =
                  ErrorInOpeningSoureh>;
 
 // The search screen's logic: every ayah, or the ayahs whose search text (or translation)
-// contains the submitted text exactly, code unit by code unit, in stored order. Every
+// holds the submitted text, both folded alike (utils/letter_folding.h): those holding the whole
+// phrase first, then those holding each of its words in any order, each in stored order. Every
 // request reads all ayahs from the database again. Requests overlap, but only the latest
 // load or search emits its result: an older, slower one never replaces a newer one's list.
 class SearchInQuranBloc : public Bloc<SearchInQuranEvent, SearchInQuranState> {
@@ -72,7 +73,12 @@ private:
     std::uint64_t m_latestRequest = 0;
 };
 
-// The ayahs of `all` whose field of `mode` contains searchText (all of them when it is
-// empty), in the order given.
+// The ayahs of `all` whose field of `mode` holds searchText, folded: the whole phrase first,
+// then every word in any order, each group in the order given (all of them when searchText
+// folds to nothing).
 std::vector<SourehItemPtr> searchAyahs(const std::vector<SourehItemPtr> &all,
                                        const QString &searchText, SearchMode mode);
+
+// The heading above a search's results: how many ayahs were found, or, when none, a hint to
+// check the spelling.
+QString searchResultHeading(std::size_t count);
