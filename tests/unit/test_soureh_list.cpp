@@ -1,9 +1,9 @@
 // The surah list's logic object and controller over the real database.
+#include "data/model/soureh_names.h"
 #include "data/repository/quran_repository.h"
 #include "support/gated_repository.h"
 #include "support/test_support.h"
 #include "ui/soureh_list/bloc/soureh_list_bloc.h"
-#include "ui/soureh_list/bloc/soureh_names.h"
 #include "ui/soureh_list/soureh_list_controller.h"
 
 #include <QAbstractItemModelTester>

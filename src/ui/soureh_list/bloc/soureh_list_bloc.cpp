@@ -1,7 +1,7 @@
 #include "ui/soureh_list/bloc/soureh_list_bloc.h"
 
+#include "data/model/soureh_names.h"
 #include "data/repository/i_quran_repository.h"
-#include "ui/soureh_list/bloc/soureh_names.h"
 
 SourehListBloc::SourehListBloc(IQuranRepository &repository)
     : Bloc(SourehListLoading{}), m_repository(repository)
