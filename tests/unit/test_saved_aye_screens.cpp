@@ -147,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(listed(bookmarkManager().bookmarks()), (QStringList{"1:1", "3:20"}));
 
         // Removing the last ones through the controller ends in the empty list.
-        controller.start();
+        controller.retry();
         QTRY_COMPARE(controller.model()->count(), 2);
         controller.remove(0);
         QTRY_COMPARE(controller.model()->count(), 1);

@@ -191,6 +191,7 @@ private Q_SLOTS:
         controller.submit();
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).value<SourehRef>().id(), 36);
+        QCOMPARE(opened.at(0).at(1).toInt(), 0); // at the top
         // Enter again on a list that already holds the one match opens it at once.
         QTRY_VERIFY(!controller.debouncePending());
         QTRY_COMPARE(controller.status(), ScreenStatus::Ready);

@@ -8,14 +8,9 @@ SearchInQuranController::SearchInQuranController(QObject *parent)
 }
 
 SearchInQuranController::SearchInQuranController(IQuranRepository &repository, QObject *parent)
-    : AyeListController(parent), m_bloc(std::make_shared<SearchInQuranBloc>(repository))
+    : AyeListController(parent), m_bloc(std::make_shared<SearchInQuranBloc>(repository),
+                                        [this](const SearchInQuranState &state) { onState(state); })
 {
-    m_bloc->subscribe([this](const SearchInQuranState &state) { onState(state); });
-}
-
-SearchInQuranController::~SearchInQuranController()
-{
-    m_bloc->close();
 }
 
 void SearchInQuranController::setSearchText(const QString &text)
@@ -35,7 +30,7 @@ void SearchInQuranController::setMode(int mode)
     Q_EMIT modeChanged();
 }
 
-void SearchInQuranController::start()
+void SearchInQuranController::load()
 {
     m_bloc->add(SearchInQuranStarted{});
 }
@@ -51,7 +46,7 @@ void SearchInQuranController::submit()
 void SearchInQuranController::retry()
 {
     if (m_searchText.isEmpty())
-        start();
+        load();
     else
         submit();
 }
@@ -63,12 +58,12 @@ void SearchInQuranController::sendClick(SourehItemPtr item)
 
 void SearchInQuranController::onState(const SearchInQuranState &state)
 {
-    if (handleOpenStates(state))
-        return;
-    if (std::holds_alternative<SearchInQuranLoading>(state))
-        setStatus(ScreenStatus::Loading);
-    else if (const auto *success = std::get_if<SearchInQuranSuccess>(&state))
-        showList(success->items);
-    else if (const auto *error = std::get_if<SearchInQuranError>(&state))
-        showError(error->exception);
+    std::visit(overloaded{
+                   [this](const SearchInQuranLoading &) { setStatus(ScreenStatus::Loading); },
+                   [this](const SearchInQuranSuccess &success) { showList(success.items); },
+                   [this](const SearchInQuranError &error) { showError(error.exception); },
+                   [this](const OpenClickedSoureh &open) { opened(open); },
+                   [this](const ErrorInOpeningSoureh &failed) { openFailed(failed); },
+               },
+               state);
 }

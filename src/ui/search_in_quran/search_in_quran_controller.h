@@ -3,8 +3,6 @@
 #include "ui/common/aye_list_controller.h"
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 
-#include <memory>
-
 class IQuranRepository;
 
 // The search screen's side in C++: owns its logic object and shows its states. The view
@@ -24,7 +22,6 @@ public:
     explicit SearchInQuranController(QObject *parent = nullptr);
     // Tests pass their own repository.
     SearchInQuranController(IQuranRepository &repository, QObject *parent = nullptr);
-    ~SearchInQuranController() override;
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -33,24 +30,24 @@ public:
     void setMode(int mode);
     QString highlightText() const { return m_searchText.trimmed(); }
 
-    // Lists every ayah.
-    Q_INVOKABLE void start() override;
     // Enter: searches the field's text, trimmed, in the field of the mode.
     Q_INVOKABLE void submit();
-    // The error view's retry: every ayah when the field is empty, else as Enter.
-    Q_INVOKABLE void retry();
+    // Every ayah when the field is empty, else as Enter.
+    Q_INVOKABLE void retry() override;
 
 Q_SIGNALS:
     void searchTextChanged();
     void modeChanged();
 
 protected:
+    // Lists every ayah.
+    void load() override;
     void sendClick(SourehItemPtr item) override;
 
 private:
     void onState(const SearchInQuranState &state);
 
-    std::shared_ptr<SearchInQuranBloc> m_bloc;
+    OwnedBloc<SearchInQuranBloc> m_bloc;
     QString m_searchText;
     int m_mode = Quran;
 };
