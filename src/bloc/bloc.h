@@ -98,12 +98,22 @@ private:
             co_await self->onEvent(std::move(event), emit);
         } catch (const std::exception &e) {
             // Handlers turn their failures into error states; reaching here is a bug.
-            qCWarning(lcUi, "unhandled failure in a logic object's handler: %s", e.what());
+            reportUnhandled(e.what());
         } catch (...) {
-            qCWarning(lcUi, "unhandled failure in a logic object's handler");
+            reportUnhandled(nullptr);
         }
         run->finished = true;
         --self->m_running;
+    }
+
+    // Outside the coroutine: the logging macro's local must not live in a coroutine frame,
+    // whose type would then hold a type of an anonymous namespace (-Wsubobject-linkage).
+    static void reportUnhandled(const char *what)
+    {
+        if (what)
+            qCWarning(lcUi, "unhandled failure in a logic object's handler: %s", what);
+        else
+            qCWarning(lcUi, "unhandled failure in a logic object's handler");
     }
 
     void emitState(State state)

@@ -1,6 +1,6 @@
 #include "utils/aye_text.h"
 
-#include "ui/soureh_list/bloc/soureh_names.h"
+#include "data/model/soureh_names.h"
 #include "utils/arabic_number.h"
 
 namespace ayetext {

@@ -9,6 +9,7 @@
 #include "data/repository/setting_repository.h"
 #include "platform/preference_store.h"
 #include "support/gated_repository.h"
+#include "support/state_recorder.h"
 #include "support/test_support.h"
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 #include "ui/soureh_text/number_choice.h"
@@ -55,31 +56,25 @@ QString describe(const SourehTextState &state)
         state);
 }
 
-struct Recorder {
-    QStringList states;
-    explicit Recorder(SourehTextBloc &bloc)
-    {
-        bloc.subscribe([this](const SourehTextState &s) { states << describe(s); });
-    }
-    // Waits until the last state is one that ends a handler.
-    bool waitForEnd(int count = 1)
-    {
-        return QTest::qWaitFor(
-            [&] {
-                int ends = 0;
-                for (const QString &s : states)
-                    ends +=
-                        s.startsWith("Success") || s.startsWith("Error") || s.startsWith("Change")
+using Recorder = testsupport::StateRecorder<SourehTextState, QString>;
+
+// Waits until `count` states that end a handler are in.
+bool waitForEnd(Recorder &recorder, int count = 1)
+{
+    return recorder.waitUntil(
+        [&] {
+            int ends = 0;
+            for (const QString &s : recorder.states)
+                ends += s.startsWith("Success") || s.startsWith("Error") || s.startsWith("Change")
                                 || s.startsWith("Juz") || s.startsWith("Page")
                                 || s.startsWith("Play") || s.startsWith("SoundError")
                                 || s == QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")
                             ? 1
                             : 0;
-                return ends >= count;
-            },
-            15000);
-    }
-};
+            return ends >= count;
+        },
+        15000);
+}
 
 QString mp3Name(int surah, int aye)
 {
@@ -182,7 +177,7 @@ private Q_SLOTS:
         QFETCH(int, from);
         QFETCH(QStringList, states);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         switch (kind) {
         case 0:
             bloc->add(SourehTextStarted{soureh(from)});
@@ -200,7 +195,7 @@ private Q_SLOTS:
             bloc->add(OnPageChanged{from});
             break;
         }
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         QCOMPARE(recorder.states, states);
     }
 
@@ -208,10 +203,10 @@ private Q_SLOTS:
     {
         testsupport::writeFile(recitationPath(2, 255), "already here");
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         const auto items = ayahs(2);
         bloc->add(PlaySound{soureh(2), items.at(254), false, 7});
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         QCOMPARE(recorder.states, (QStringList{"Downloading(-1)", "Play(002255.mp3)"}));
         QCOMPARE(std::get<PlayDownloadedSound>(bloc->state()).request, std::uint64_t(7));
         QCOMPARE(m_server->requestCount(recitationUrl(2, 255)), 0);
@@ -233,9 +228,9 @@ private Q_SLOTS:
                                   : AudioTestServer::Response::Length::Known;
         m_server->setResponse(recitationUrl(1, 3), response);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         bloc->add(PlaySound{soureh(1), ayahs(1).at(2), false, 1});
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         QCOMPARE(recorder.states.first(), QStringLiteral("Downloading(-1)"));
         QCOMPARE(recorder.states.last(), QStringLiteral("Play(001003.mp3)"));
         const QStringList percents = recorder.states.mid(1, recorder.states.size() - 2);
@@ -258,12 +253,12 @@ private Q_SLOTS:
         accepted.body = "later";
         m_server->setResponse(recitationUrl(1, 5), accepted);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         const auto items = ayahs(1);
         bloc->add(PlaySound{soureh(1), items.at(3), false, 1});
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         bloc->add(PlaySound{soureh(1), items.at(4), false, 2});
-        QVERIFY(recorder.waitForEnd(2));
+        QVERIFY(waitForEnd(recorder, 2));
         QCOMPARE(recorder.states.filter("SoundError"),
                  (QStringList{"SoundError(play,خطا در دانلود صوت)",
                               "SoundError(play,خطا در دانلود صوت)"}));
@@ -276,11 +271,11 @@ private Q_SLOTS:
         probe.close();
         QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"), closed));
         bloc->add(PlaySound{soureh(1), items.at(5), false, 3});
-        QVERIFY(recorder.waitForEnd(3));
+        QVERIFY(waitForEnd(recorder, 3));
         QCOMPARE(recorder.states.last(),
                  QStringLiteral("SoundError(play,خطا در اتصال به اینترنت)"));
         bloc->add(DownloadAllAudios{soureh(1), items, false});
-        QVERIFY(recorder.waitForEnd(4));
+        QVERIFY(waitForEnd(recorder, 4));
         QCOMPARE(recorder.states.last(),
                  QStringLiteral(
                      "SoundError(all,خطا در اتصال به سرور - لطفا اینترنت خود را بررسی نمایید)"));
@@ -292,9 +287,9 @@ private Q_SLOTS:
         for (const auto &item : items)
             testsupport::writeFile(recitationPath(108, int(item->verse)), "present");
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         bloc->add(DownloadAllAudios{soureh(108), items, false});
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         QCOMPARE(recorder.states, (QStringList{"Alert(درحال آماده سازی...)", "Downloading(-1)",
                                                "Alert(تمام آیات باموفقیت دانلود شده اند)"}));
         for (const auto &item : items)
@@ -312,9 +307,9 @@ private Q_SLOTS:
         broken.status = 500;
         m_server->setResponse(recitationUrl(103, 3), broken);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         bloc->add(DownloadAllAudios{soureh(103), items, false});
-        QVERIFY(recorder.waitForEnd());
+        QVERIFY(waitForEnd(recorder));
         QCOMPARE(recorder.states.last(), QStringLiteral("SoundError(all,خطا در دانلود صوت)"));
         QVERIFY(
             !recorder.states.contains(QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")));
@@ -333,7 +328,7 @@ private Q_SLOTS:
         for (const auto &item : items)
             m_server->setResponse(recitationUrl(112, int(item->verse)), slow);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         bloc->add(DownloadAllAudios{soureh(112), items, false});
         QTRY_COMPARE(m_server->requestCount(recitationUrl(112, 1)), 1);
         bloc->close();

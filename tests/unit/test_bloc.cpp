@@ -1,4 +1,5 @@
 #include "bloc/bloc.h"
+#include "support/state_recorder.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -66,14 +67,6 @@ private:
     std::map<int, QPromise<void>> m_gates;
 };
 
-struct Recorder {
-    std::vector<State> states;
-    void attach(TestBloc &bloc)
-    {
-        bloc.subscribe([this](const State &s) { states.push_back(s); });
-    }
-};
-
 void settle()
 {
     QCoreApplication::processEvents();
@@ -89,8 +82,7 @@ private Q_SLOTS:
     void handlersStartAtOnceAndOverlap()
     {
         auto bloc = std::make_shared<TestBloc>();
-        Recorder r;
-        r.attach(*bloc);
+        testsupport::StateRecorder r(*bloc);
         bloc->add(Load{1, 10});
         bloc->add(Load{2, 20});
         // Both handlers have started although neither has finished.
@@ -102,21 +94,20 @@ private Q_SLOTS:
         bloc->open(1);
         QTRY_COMPARE(bloc->runningHandlers(), 0);
         // The second Loading equals the current state and is dropped; results interleave.
-        const std::vector<State> expected{Loading{}, Loaded{20}, Loaded{10}};
+        const QList<State> expected{Loading{}, Loaded{20}, Loaded{10}};
         QVERIFY(r.states == expected);
     }
 
     void equalStateDroppedOnlyOnceSomethingWasEmitted()
     {
         auto bloc = std::make_shared<TestBloc>();
-        Recorder r;
-        r.attach(*bloc);
+        testsupport::StateRecorder r(*bloc);
         bloc->add(Load{1, 5});
         bloc->add(Load{2, 5});
         bloc->open(1);
         bloc->open(2);
         QTRY_COMPARE(bloc->runningHandlers(), 0);
-        const std::vector<State> expected{Loading{}, Loaded{5}};
+        const QList<State> expected{Loading{}, Loaded{5}};
         QVERIFY(r.states == expected);
 
         // The first emit goes out even when it equals the initial state.
@@ -139,8 +130,7 @@ private Q_SLOTS:
     void emitsAfterTheHandlerFinishedAreDropped()
     {
         auto bloc = std::make_shared<TestBloc>();
-        Recorder r;
-        r.attach(*bloc);
+        testsupport::StateRecorder r(*bloc);
         bloc->add(Leak{});
         QCOMPARE(bloc->runningHandlers(), 0);
         bloc->add(Load{1, 7});
@@ -149,7 +139,7 @@ private Q_SLOTS:
         bloc->open(1);
         QTRY_COMPARE(bloc->runningHandlers(), 0);
         (*bloc->leaked)(Loaded{99});
-        const std::vector<State> expected{Loading{}, Loaded{7}};
+        const QList<State> expected{Loading{}, Loaded{7}};
         QVERIFY(r.states == expected);
         QVERIFY(bloc->state() == State{Loaded{7}});
     }
@@ -157,8 +147,7 @@ private Q_SLOTS:
     void closeSilencesRunningHandlersAndKeepsThemAlive()
     {
         auto bloc = std::make_shared<TestBloc>();
-        Recorder r;
-        r.attach(*bloc);
+        testsupport::StateRecorder r(*bloc);
         bloc->add(Load{1, 1});
         bloc->add(Load{2, 2});
         bloc->close();
@@ -175,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(!weak.expired());
         raw->open(2);
         QTRY_VERIFY(weak.expired());
-        const std::vector<State> expected{Loading{}};
+        const QList<State> expected{Loading{}};
         QVERIFY(r.states == expected);
     }
 };

@@ -4,6 +4,7 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "support/gated_repository.h"
+#include "support/state_recorder.h"
 #include "support/test_support.h"
 #include "ui/bookmark/bloc/bookmark_bloc.h"
 #include "ui/bookmark/bookmark_controller.h"
@@ -57,20 +58,16 @@ QString describe(const State &state)
         state);
 }
 
-template <class Bloc>
-struct Recorder {
-    QStringList states;
-    explicit Recorder(Bloc &bloc)
-    {
-        bloc.subscribe([this](const auto &s) { states << describe(s); });
-    }
-    // Waits until `count` states are in and the last one is not a loading state.
-    bool waitFor(qsizetype count)
-    {
-        return QTest::qWaitFor([&] { return states.size() >= count && states.last() != "Loading"; },
-                               10000);
-    }
-};
+template <class State>
+using Recorder = testsupport::StateRecorder<State, QString>;
+
+// Waits until `count` states are in and the last one is not a loading state.
+template <class State>
+bool settled(Recorder<State> &recorder, qsizetype count)
+{
+    return recorder.waitUntil(
+        [&] { return recorder.states.size() >= count && recorder.states.last() != "Loading"; });
+}
 
 SourehItemPtr ayah(int chapter, int verse)
 {
@@ -112,14 +109,14 @@ private Q_SLOTS:
     void bookmarksAreListedInQuranOrderOrEmpty()
     {
         auto bloc = std::make_shared<BookmarkBloc>(bookmarkManager(), quranRepository());
-        Recorder recorder(*bloc);
+        Recorder<BookmarkState> recorder(*bloc, describe<BookmarkState>);
         bloc->add(BookmarkStarted{});
-        QVERIFY(recorder.waitFor(2));
+        QVERIFY(settled(recorder, 2));
         QCOMPARE(recorder.states, (QStringList{"Loading", "Empty"}));
         for (const auto &[chapter, verse] : {std::pair{114, 6}, {2, 255}, {1, 1}})
             testsupport::await(bookmarkManager().bookmark(ayah(chapter, verse)));
         bloc->add(BookmarkStarted{});
-        QVERIFY(recorder.waitFor(4));
+        QVERIFY(settled(recorder, 4));
         QCOMPARE(recorder.states.last(), QStringLiteral("Success(1:1 2:255 114:6)"));
     }
 
@@ -136,7 +133,7 @@ private Q_SLOTS:
         const SourehItemPtr second = controller.model()->itemAt(1);
         const SourehItemPtr fourth = controller.model()->itemAt(3);
         auto bloc = std::make_shared<BookmarkBloc>(bookmarkManager(), quranRepository());
-        Recorder recorder(*bloc);
+        Recorder<BookmarkState> recorder(*bloc, describe<BookmarkState>);
         bloc->add(BookmarkDelete{second});
         bloc->add(BookmarkDelete{fourth});
         QVERIFY(QTest::qWaitFor(
@@ -150,7 +147,7 @@ private Q_SLOTS:
         QCOMPARE(listed(bookmarkManager().bookmarks()), (QStringList{"1:1", "3:20"}));
 
         // Removing the last ones through the controller ends in the empty list.
-        controller.start();
+        controller.retry();
         QTRY_COMPARE(controller.model()->count(), 2);
         controller.remove(0);
         QTRY_COMPARE(controller.model()->count(), 1);
@@ -165,12 +162,12 @@ private Q_SLOTS:
         for (const auto &[chapter, verse] : {std::pair{2, 255}, {1, 1}, {2, 255}})
             testsupport::await(recentAyeManager().addToRecent(ayah(chapter, verse)));
         auto bloc = std::make_shared<RecentAyeBloc>(recentAyeManager(), quranRepository());
-        Recorder recorder(*bloc);
+        Recorder<RecentAyeState> recorder(*bloc, describe<RecentAyeState>);
         bloc->add(RecentAyeStarted{});
-        QVERIFY(recorder.waitFor(2));
+        QVERIFY(settled(recorder, 2));
         QCOMPARE(recorder.states.last(), QStringLiteral("Success(2:255 1:1 2:255)"));
         bloc->add(RecentAyeClearClick{});
-        QVERIFY(recorder.waitFor(4));
+        QVERIFY(settled(recorder, 4));
         QCOMPARE(recorder.states.mid(2), (QStringList{"Loading", "Empty"}));
         const std::uint32_t key = testsupport::await(recentAyeManager().addToRecent(ayah(3, 20)));
         QCOMPARE(key, 0u);
@@ -210,13 +207,13 @@ private Q_SLOTS:
         testsupport::GatedRepository repository(quranRepository());
         auto bookmarks = std::make_shared<BookmarkBloc>(bookmarkManager(), repository);
         auto recents = std::make_shared<RecentAyeBloc>(recentAyeManager(), repository);
-        Recorder bookmarkStates(*bookmarks);
-        Recorder recentStates(*recents);
+        Recorder<BookmarkState> bookmarkStates(*bookmarks, describe<BookmarkState>);
+        Recorder<RecentAyeState> recentStates(*recents, describe<RecentAyeState>);
 
         repository.failNextCalls = 2;
         bookmarks->add(OnBookmarkItemClick{ayah(1, 1)});
         recents->add(OnRecentItemClick{ayah(1, 1)});
-        QVERIFY(bookmarkStates.waitFor(1) && recentStates.waitFor(1));
+        QVERIFY(settled(bookmarkStates, 1) && settled(recentStates, 1));
         QCOMPARE(bookmarkStates.states.last(), QStringLiteral("Error(خطا در نمایش آیه!)"));
         QCOMPARE(recentStates.states.last(), QStringLiteral("Error(خطا در نمایش آیه!)"));
 
@@ -224,16 +221,16 @@ private Q_SLOTS:
         testsupport::await(bookmarkManager().closeBox());
         testsupport::await(recentAyeManager().closeBox());
         bookmarks->add(BookmarkStarted{});
-        QVERIFY(bookmarkStates.waitFor(3));
+        QVERIFY(settled(bookmarkStates, 3));
         QCOMPARE(bookmarkStates.states.last(), QStringLiteral("Error(خطا در بارگیری نشان شده ها)"));
         bookmarks->add(BookmarkDelete{ayah(1, 1)});
-        QVERIFY(bookmarkStates.waitFor(5));
+        QVERIFY(settled(bookmarkStates, 5));
         QCOMPARE(bookmarkStates.states.last(), QStringLiteral("Error(خطا در حدف از نشان شده ها)"));
         recents->add(RecentAyeStarted{});
-        QVERIFY(recentStates.waitFor(3));
+        QVERIFY(settled(recentStates, 3));
         QCOMPARE(recentStates.states.last(), QStringLiteral("Error(خطا در بارگیری مشاهدات اخیر)"));
         recents->add(RecentAyeClearClick{});
-        QVERIFY(recentStates.waitFor(5));
+        QVERIFY(settled(recentStates, 5));
         QCOMPARE(recentStates.states.last(), QStringLiteral("Error(خطا در حذف مشاهدات اخیر)"));
         testsupport::await(BookmarkManager::init());
         testsupport::await(RecentAyeManager::init());

@@ -3,6 +3,7 @@
 #include "platform/app_support.h"
 #include "services/sqlite.h"
 #include "support/gated_repository.h"
+#include "support/state_recorder.h"
 #include "support/test_support.h"
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 #include "ui/search_in_quran/search_in_quran_controller.h"
@@ -55,22 +56,14 @@ QString describe(const SearchInQuranState &state)
         state);
 }
 
-struct Recorder {
-    QStringList states;
-    std::vector<SourehItemPtr> lastItems;
-    explicit Recorder(SearchInQuranBloc &bloc)
-    {
-        bloc.subscribe([this](const SearchInQuranState &s) {
-            states << describe(s);
-            if (const auto *success = std::get_if<SearchInQuranSuccess>(&s))
-                lastItems = success->items;
-        });
-    }
-    bool waitFor(qsizetype count)
-    {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 15000);
-    }
-};
+using Recorder = testsupport::StateRecorder<SearchInQuranState, QString>;
+
+// The ayahs of the last list the logic object emitted.
+std::vector<SourehItemPtr> lastItems(const Recorder &recorder)
+{
+    const auto *success = recorder.lastOf<SearchInQuranSuccess>();
+    return success ? success->items : std::vector<SourehItemPtr>{};
+}
 
 } // namespace
 
@@ -227,18 +220,18 @@ private Q_SLOTS:
         testsupport::GatedRepository repository(quranRepository());
         repository.gated = true;
         auto bloc = std::make_shared<SearchInQuranBloc>(repository);
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         bloc->add(SearchInQuranSubmit{QStringLiteral("الله")});
         bloc->add(SearchInTarjomeSubmit{QStringLiteral("موسی")});
         QCOMPARE(repository.held(), std::size_t(2));
         repository.release(1); // the newer one answers first
-        QVERIFY(recorder.waitFor(2));
+        QVERIFY(recorder.waitFor(2, 15000));
         repository.release(0);
         QTest::qWait(200);
         QCOMPARE(recorder.states.size(), 2);
-        for (const auto &item : recorder.lastItems)
+        for (const auto &item : lastItems(recorder))
             QVERIFY(item->tr.contains(QStringLiteral("موسی")));
-        QCOMPARE(idsOf(recorder.lastItems), idsBySql("tr", QStringLiteral("موسی")));
+        QCOMPARE(idsOf(lastItems(recorder)), idsBySql("tr", QStringLiteral("موسی")));
 
         // The same when the older one answers first: its result is never shown.
         bloc->add(SearchInQuranSubmit{QStringLiteral("الله")});
@@ -247,15 +240,15 @@ private Q_SLOTS:
         QTest::qWait(200);
         QCOMPARE(recorder.states.size(), 3); // Loading only
         repository.release(0);
-        QVERIFY(recorder.waitFor(4));
-        QCOMPARE(idsOf(recorder.lastItems), idsBySql("search", QStringLiteral("موسی")));
+        QVERIFY(recorder.waitFor(4, 15000));
+        QCOMPARE(idsOf(lastItems(recorder)), idsBySql("search", QStringLiteral("موسی")));
     }
 
     void failuresGiveTheirOwnMessages()
     {
         testsupport::GatedRepository repository(quranRepository());
         auto bloc = std::make_shared<SearchInQuranBloc>(repository);
-        Recorder recorder(*bloc);
+        Recorder recorder(*bloc, describe);
         const std::vector<std::pair<SearchInQuranEvent, QString>> cases = {
             {SearchInQuranStarted{}, QStringLiteral("Error(خطایی رخ داده است)")},
             {SearchInQuranSubmit{QStringLiteral("الله")},

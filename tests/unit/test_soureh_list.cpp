@@ -1,9 +1,10 @@
 // The surah list's logic object and controller over the real database.
+#include "data/model/soureh_names.h"
 #include "data/repository/quran_repository.h"
 #include "support/gated_repository.h"
+#include "support/state_recorder.h"
 #include "support/test_support.h"
 #include "ui/soureh_list/bloc/soureh_list_bloc.h"
-#include "ui/soureh_list/bloc/soureh_names.h"
 #include "ui/soureh_list/soureh_list_controller.h"
 
 #include <QAbstractItemModelTester>
@@ -27,18 +28,6 @@ QList<qint64> range(qint64 from, qint64 to)
         ids << i;
     return ids;
 }
-
-struct Recorder {
-    std::vector<SourehListState> states;
-    explicit Recorder(SourehListBloc &bloc)
-    {
-        bloc.subscribe([this](const SourehListState &s) { states.push_back(s); });
-    }
-    bool waitFor(std::size_t count)
-    {
-        return QTest::qWaitFor([&] { return states.size() >= count; }, 10000);
-    }
-};
 
 } // namespace
 
@@ -98,7 +87,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<qint64>, ids);
         auto bloc = std::make_shared<SourehListBloc>(quranRepository());
-        Recorder recorder(*bloc);
+        testsupport::StateRecorder recorder(*bloc);
         bloc->add(SourehListSearch{text});
         QVERIFY(recorder.waitFor(2));
         QVERIFY(std::holds_alternative<SourehListLoading>(recorder.states.at(0)));
@@ -120,7 +109,7 @@ private Q_SLOTS:
     {
         testsupport::GatedRepository repository(quranRepository());
         auto bloc = std::make_shared<SourehListBloc>(repository);
-        Recorder recorder(*bloc);
+        testsupport::StateRecorder recorder(*bloc);
         repository.failNextCalls = 1;
         bloc->add(SourehListStarted{});
         QVERIFY(recorder.waitFor(2));
@@ -145,7 +134,7 @@ private Q_SLOTS:
         testsupport::GatedRepository repository(quranRepository());
         repository.gated = true;
         auto bloc = std::make_shared<SourehListBloc>(repository);
-        Recorder recorder(*bloc);
+        testsupport::StateRecorder recorder(*bloc);
         bloc->add(SourehListSearch{QStringLiteral("ص")});
         bloc->add(SourehListSearch{QStringLiteral("یس")});
         QCOMPARE(repository.held(), std::size_t(2));
@@ -154,7 +143,7 @@ private Q_SLOTS:
         repository.release(0);
         QTest::qWait(50);
         QCoreApplication::processEvents();
-        QCOMPARE(recorder.states.size(), std::size_t(2));
+        QCOMPARE(recorder.states.size(), 2);
         QCOMPARE(idsOf(std::get<SourehListSuccess>(recorder.states.back()).sourehList),
                  QList<qint64>{36});
     }
@@ -202,6 +191,7 @@ private Q_SLOTS:
         controller.submit();
         QTRY_COMPARE(opened.count(), 1);
         QCOMPARE(opened.at(0).at(0).value<SourehRef>().id(), 36);
+        QCOMPARE(opened.at(0).at(1).toInt(), 0); // at the top
         // Enter again on a list that already holds the one match opens it at once.
         QTRY_VERIFY(!controller.debouncePending());
         QTRY_COMPARE(controller.status(), ScreenStatus::Ready);

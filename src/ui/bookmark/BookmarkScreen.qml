@@ -37,7 +37,7 @@ FocusScope {
         const top = list.itemAt(list.width / 2, list.contentY + 1)
         restoreRow = list.indexAt(list.width / 2, list.contentY + 1)
         restoreOffset = top !== null ? list.contentY - top.y : 0
-        controller.start()
+        controller.retry()
     }
     Connections {
         target: controller
@@ -62,7 +62,7 @@ FocusScope {
         fontError: controller.fontError
         empty: list.count === 0
         emptyText: "آیه ای نشان نشده است"
-        onRetry: controller.start()
+        onRetry: controller.retry()
     }
 
     AyeListView {

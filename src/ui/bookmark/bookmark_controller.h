@@ -3,13 +3,9 @@
 #include "ui/bookmark/bloc/bookmark_bloc.h"
 #include "ui/common/aye_list_controller.h"
 
-#include <memory>
-
-class BookmarkManager;
 class IQuranRepository;
 
-// The bookmarks screen's side in C++: owns its logic object and shows its states; an empty
-// store is a ready, empty list.
+// The bookmarks screen's side in C++.
 class BookmarkController : public AyeListController {
     Q_OBJECT
     QML_ELEMENT
@@ -18,18 +14,14 @@ public:
     // Tests pass their own store and repository.
     BookmarkController(BookmarkManager &bookmarkManager, IQuranRepository &repository,
                        QObject *parent = nullptr);
-    ~BookmarkController() override;
 
-    // Lists the store as it is now.
-    Q_INVOKABLE void start() override;
     // The row's remove button, or the row swiped away.
     Q_INVOKABLE void remove(int row);
 
 protected:
-    void sendClick(SourehItemPtr item) override;
+    void load() override { m_logic.load(); }
+    void sendClick(SourehItemPtr item) override { m_logic.click(std::move(item)); }
 
 private:
-    void onState(const BookmarkState &state);
-
-    std::shared_ptr<BookmarkBloc> m_bloc;
+    SavedAyeLogic<BookmarkKind> m_logic;
 };

@@ -1,24 +1,8 @@
 #include "ui/common/aye_list_controller.h"
 
 #include "common/helper_methods.h"
-#include "data/repository/setting_repository.h"
 
-AyeListController::AyeListController(QObject *parent) : QObject(parent)
-{
-    connect(&settingChangeNotifier(), &SettingChangeNotifier::changed, this,
-            &AyeListController::readFonts);
-    readFonts();
-}
-
-void AyeListController::readFonts()
-{
-    const SettingChangeNotifier &settings = settingChangeNotifier();
-    const FontFamilies fonts = resolveFontFamilies(settings.arabicFont(), settings.persianFont());
-    if (fonts == m_fonts)
-        return;
-    m_fonts = fonts;
-    Q_EMIT fontsChanged();
-}
+AyeListController::AyeListController(QObject *parent) : ScreenController(parent) { }
 
 void AyeListController::open(int row)
 {
@@ -27,20 +11,6 @@ void AyeListController::open(int row)
         return;
     setOpening(true);
     sendClick(std::move(item));
-}
-
-void AyeListController::setStatus(ScreenStatus::Status status, const QString &message)
-{
-    if (status == m_status && message == m_errorMessage)
-        return;
-    m_status = status;
-    m_errorMessage = message;
-    Q_EMIT statusChanged();
-}
-
-void AyeListController::showError(const AppExceptionPtr &exception)
-{
-    setStatus(ScreenStatus::Error, exception ? exception->message : QString());
 }
 
 void AyeListController::showList(std::vector<SourehItemPtr> items)

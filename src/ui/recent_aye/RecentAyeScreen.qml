@@ -32,7 +32,7 @@ FocusScope {
         fontError: controller.fontError
         empty: list.count === 0
         emptyText: "تاریخچه مشاهدات خالی است"
-        onRetry: controller.start()
+        onRetry: controller.retry()
     }
 
     AyeListView {

@@ -3,33 +3,25 @@
 #include "ui/common/aye_list_controller.h"
 #include "ui/recent_aye/bloc/recent_aye_bloc.h"
 
-#include <memory>
-
 class IQuranRepository;
-class RecentAyeManager;
 
-// The recents screen's side in C++: owns its logic object and shows its states; an empty
-// history is a ready, empty list.
+// The recents screen's side in C++.
 class RecentAyeController : public AyeListController {
     Q_OBJECT
     QML_ELEMENT
 public:
     explicit RecentAyeController(QObject *parent = nullptr);
-    // Tests pass their own store and repository.
+    // Tests pass their own history and repository.
     RecentAyeController(RecentAyeManager &recentAyeManager, IQuranRepository &repository,
                         QObject *parent = nullptr);
-    ~RecentAyeController() override;
 
-    // Lists the history as it is now.
-    Q_INVOKABLE void start() override;
     // The clear button: empties the history, without confirmation.
-    Q_INVOKABLE void clear();
+    Q_INVOKABLE void clear() { m_logic.change(RecentAyeClearClick{}); }
 
 protected:
-    void sendClick(SourehItemPtr item) override;
+    void load() override { m_logic.load(); }
+    void sendClick(SourehItemPtr item) override { m_logic.click(std::move(item)); }
 
 private:
-    void onState(const RecentAyeState &state);
-
-    std::shared_ptr<RecentAyeBloc> m_bloc;
+    SavedAyeLogic<RecentAyeKind> m_logic;
 };

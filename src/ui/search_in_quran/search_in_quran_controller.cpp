@@ -9,14 +9,9 @@ SearchInQuranController::SearchInQuranController(QObject *parent)
 }
 
 SearchInQuranController::SearchInQuranController(IQuranRepository &repository, QObject *parent)
-    : AyeListController(parent), m_bloc(std::make_shared<SearchInQuranBloc>(repository))
+    : AyeListController(parent), m_bloc(std::make_shared<SearchInQuranBloc>(repository),
+                                        [this](const SearchInQuranState &state) { onState(state); })
 {
-    m_bloc->subscribe([this](const SearchInQuranState &state) { onState(state); });
-}
-
-SearchInQuranController::~SearchInQuranController()
-{
-    m_bloc->close();
 }
 
 void SearchInQuranController::setSearchText(const QString &text)
@@ -36,7 +31,7 @@ void SearchInQuranController::setMode(int mode)
     Q_EMIT modeChanged();
 }
 
-void SearchInQuranController::start()
+void SearchInQuranController::load()
 {
     m_searching = false;
     m_bloc->add(SearchInQuranStarted{});
@@ -54,7 +49,7 @@ void SearchInQuranController::submit()
 void SearchInQuranController::retry()
 {
     if (m_searchText.isEmpty())
-        start();
+        load();
     else
         submit();
 }
@@ -66,18 +61,24 @@ void SearchInQuranController::sendClick(SourehItemPtr item)
 
 void SearchInQuranController::onState(const SearchInQuranState &state)
 {
-    if (handleOpenStates(state))
-        return;
-    if (std::holds_alternative<SearchInQuranLoading>(state)) {
-        setResultHeading({});
-        setStatus(ScreenStatus::Loading);
-    } else if (const auto *success = std::get_if<SearchInQuranSuccess>(&state)) {
-        setResultHeading(m_searching ? searchResultHeading(success->items.size()) : QString());
-        showList(success->items);
-    } else if (const auto *error = std::get_if<SearchInQuranError>(&state)) {
-        setResultHeading({});
-        showError(error->exception);
-    }
+    std::visit(overloaded{
+                   [this](const SearchInQuranLoading &) {
+                       setResultHeading({});
+                       setStatus(ScreenStatus::Loading);
+                   },
+                   [this](const SearchInQuranSuccess &success) {
+                       setResultHeading(m_searching ? searchResultHeading(success.items.size())
+                                                    : QString());
+                       showList(success.items);
+                   },
+                   [this](const SearchInQuranError &error) {
+                       setResultHeading({});
+                       showError(error.exception);
+                   },
+                   [this](const OpenClickedSoureh &open) { opened(open); },
+                   [this](const ErrorInOpeningSoureh &failed) { openFailed(failed); },
+               },
+               state);
 }
 
 void SearchInQuranController::setResultHeading(const QString &heading)

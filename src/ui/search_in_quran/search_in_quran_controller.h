@@ -4,8 +4,6 @@
 #include "ui/models/record_refs.h"
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 
-#include <memory>
-
 class IQuranRepository;
 
 // The search screen's side in C++: owns its logic object and shows its states. The view
@@ -28,7 +26,6 @@ public:
     explicit SearchInQuranController(QObject *parent = nullptr);
     // Tests pass their own repository.
     SearchInQuranController(IQuranRepository &repository, QObject *parent = nullptr);
-    ~SearchInQuranController() override;
 
     QString searchText() const { return m_searchText; }
     void setSearchText(const QString &text);
@@ -43,12 +40,10 @@ public:
     Q_INVOKABLE QList<int> arabicMarks(const SourehItemRef &item, const QString &text) const;
     Q_INVOKABLE QList<int> translationMarks(const SourehItemRef &item, const QString &text) const;
 
-    // Lists every ayah.
-    Q_INVOKABLE void start() override;
     // Enter: searches the field's text, trimmed, in the field of the mode.
     Q_INVOKABLE void submit();
-    // The error view's retry: every ayah when the field is empty, else as Enter.
-    Q_INVOKABLE void retry();
+    // Every ayah when the field is empty, else as Enter.
+    Q_INVOKABLE void retry() override;
 
 Q_SIGNALS:
     void searchTextChanged();
@@ -56,13 +51,15 @@ Q_SIGNALS:
     void resultHeadingChanged();
 
 protected:
+    // Lists every ayah.
+    void load() override;
     void sendClick(SourehItemPtr item) override;
 
 private:
     void onState(const SearchInQuranState &state);
     void setResultHeading(const QString &heading);
 
-    std::shared_ptr<SearchInQuranBloc> m_bloc;
+    OwnedBloc<SearchInQuranBloc> m_bloc;
     QString m_searchText;
     int m_mode = Quran;
     QString m_resultHeading;

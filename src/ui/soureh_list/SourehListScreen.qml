@@ -21,7 +21,7 @@ FocusScope {
     SourehListController {
         id: controller
         searchText: field.text
-        onOpenSoureh: soureh => screen.openReader(soureh)
+        onOpenSoureh: (soureh, ayeNumber) => opener.open(soureh, ayeNumber)
     }
 
     // The search row stays in place, with its text and focus, while a search runs.
@@ -125,7 +125,7 @@ FocusScope {
             width: 150
             height: 60
             title: "\u200Fتلاش مجدد"
-            onTap: controller.start()
+            onTap: controller.retry()
         }
     }
 

@@ -1,6 +1,9 @@
 #include "ui/soureh_list/soureh_list_controller.h"
 
+#include "common/overloaded.h"
 #include "data/repository/quran_repository.h"
+
+#include <utility>
 
 SourehListController::SourehListController(QObject *parent)
     : SourehListController(quranRepository(), parent)
@@ -8,17 +11,12 @@ SourehListController::SourehListController(QObject *parent)
 }
 
 SourehListController::SourehListController(IQuranRepository &repository, QObject *parent)
-    : QObject(parent), m_bloc(std::make_shared<SourehListBloc>(repository))
+    : ScreenController(parent), m_bloc(std::make_shared<SourehListBloc>(repository),
+                                       [this](const SourehListState &state) { onState(state); })
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounceMs);
     connect(&m_debounce, &QTimer::timeout, this, [this] { search(false); });
-    m_bloc->subscribe([this](const SourehListState &state) { onState(state); });
-}
-
-SourehListController::~SourehListController()
-{
-    m_bloc->close();
 }
 
 void SourehListController::setSearchText(const QString &text)
@@ -30,9 +28,8 @@ void SourehListController::setSearchText(const QString &text)
     m_debounce.start();
 }
 
-void SourehListController::start()
+void SourehListController::load()
 {
-    m_started = true;
     m_pendingText.clear();
     m_openSingle = false;
     m_bloc->add(SourehListStarted{});
@@ -40,8 +37,8 @@ void SourehListController::start()
 
 void SourehListController::submit()
 {
-    if (m_status == ScreenStatus::Ready && m_listText == m_searchText && m_model.count() == 1) {
-        Q_EMIT openSoureh(SourehRef(m_model.list().front()));
+    if (status() == ScreenStatus::Ready && m_listText == m_searchText && m_model.count() == 1) {
+        openSingleSoureh();
         return;
     }
     search(true);
@@ -54,23 +51,30 @@ void SourehListController::search(bool openSingle)
     m_bloc->add(SourehListSearch{m_searchText});
 }
 
+void SourehListController::openSingleSoureh()
+{
+    Q_EMIT openSoureh(SourehRef(m_model.list().front()), 0);
+}
+
 void SourehListController::onState(const SourehListState &state)
 {
-    if (std::holds_alternative<SourehListLoading>(state)) {
-        m_status = ScreenStatus::Loading;
-        m_errorMessage.clear();
-    } else if (const auto *success = std::get_if<SourehListSuccess>(&state)) {
-        m_model.setList(success->sourehList);
-        m_listText = m_pendingText;
-        m_status = ScreenStatus::Ready;
-        m_errorMessage.clear();
-    } else if (const auto *error = std::get_if<SourehListError>(&state)) {
-        m_status = ScreenStatus::Error;
-        m_errorMessage = error->exception ? error->exception->message : QString();
-        m_openSingle = false;
-    }
-    Q_EMIT statusChanged();
-    if (m_status == ScreenStatus::Ready && std::exchange(m_openSingle, false)
+    // statusChanged follows every state, as the list may change while the status stays.
+    std::visit(
+        overloaded{
+            [this](const SourehListLoading &) { setStatus(ScreenStatus::Loading, {}, true); },
+            [this](const SourehListSuccess &success) {
+                m_model.setList(success.sourehList);
+                m_listText = m_pendingText;
+                setStatus(ScreenStatus::Ready, {}, true);
+            },
+            [this](const SourehListError &error) {
+                m_openSingle = false;
+                setStatus(ScreenStatus::Error,
+                          error.exception ? error.exception->message : QString(), true);
+            },
+        },
+        state);
+    if (status() == ScreenStatus::Ready && std::exchange(m_openSingle, false)
         && m_model.count() == 1)
-        Q_EMIT openSoureh(SourehRef(m_model.list().front()));
+        openSingleSoureh();
 }

@@ -2,13 +2,13 @@
 
 #include "common/detached.h"
 #include "common/helper_methods.h"
+#include "common/overloaded.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
 #include "data/saved_aye_notices.h"
 #include "ui/soureh_text/playback/audio_player_adapter.h"
 #include "ui/soureh_text/playback/playback_state.h"
-#include "utils/font_family.h"
 
 #include <algorithm>
 
@@ -41,15 +41,15 @@ SourehTextController::SourehTextController(QObject *parent)
 
 SourehTextController::SourehTextController(IQuranRepository &repository,
                                            PlaybackPlayerFactory playerFactory, QObject *parent)
-    : QObject(parent), m_repository(repository),
-      m_bloc(std::make_shared<SourehTextBloc>(repository)),
+    : ScreenController(parent), m_repository(repository),
+      m_bloc(std::make_shared<SourehTextBloc>(repository),
+             [this](const SourehTextState &state) { onState(state); }),
       m_playback(
           [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
               m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request});
           },
           std::move(playerFactory))
 {
-    m_bloc->subscribe([this](const SourehTextState &state) { onState(state); });
     connect(&settingChangeNotifier(), &SettingChangeNotifier::changed, this,
             &SourehTextController::readSettings);
     readSettings();
@@ -151,15 +151,7 @@ int SourehTextController::currentVerse() const
     return item ? int(item->verse) : 0;
 }
 
-void SourehTextController::start()
-{
-    if (m_started)
-        return;
-    m_started = true;
-    m_bloc->add(SourehTextStarted{m_soureh.ptr()});
-}
-
-void SourehTextController::retry()
+void SourehTextController::load()
 {
     m_bloc->add(SourehTextStarted{m_soureh.ptr()});
 }
@@ -318,14 +310,6 @@ void SourehTextController::readSettings()
         m_fontSize = settings.fontSize();
         Q_EMIT fontSizeChanged();
     }
-    const FontFamilies fonts = resolveFontFamilies(settings.arabicFont(), settings.persianFont());
-    if (fonts.arabic != m_arabicFamily || fonts.persian != m_persianFamily
-        || fonts.error != m_fontError) {
-        m_arabicFamily = fonts.arabic;
-        m_persianFamily = fonts.persian;
-        m_fontError = fonts.error;
-        Q_EMIT fontsChanged();
-    }
     if (settings.darkMode() != m_darkMode) {
         m_darkMode = settings.darkMode();
         Q_EMIT darkModeChanged();
@@ -333,13 +317,17 @@ void SourehTextController::readSettings()
     m_playback.setMode(settings.playingSoundMode());
 }
 
-void SourehTextController::setStatus(ScreenStatus::Status status, const QString &message,
-                                     bool replacing)
+void SourehTextController::showStatus(ScreenStatus::Status status, const QString &message,
+                                      bool replacing)
 {
-    m_status = status;
-    m_errorMessage = message;
     m_replacing = replacing;
-    Q_EMIT statusChanged();
+    setStatus(status, message, true);
+}
+
+void SourehTextController::replaceBy(const SourehPtr &soureh, std::int64_t ayeNumber)
+{
+    showStatus(ScreenStatus::Loading, {}, true);
+    Q_EMIT replaceRequested(SourehRef(soureh), int(ayeNumber));
 }
 
 void SourehTextController::setDownloadPercent(int percent)
@@ -360,46 +348,49 @@ void SourehTextController::setDownloadAllRunning(bool running)
 
 void SourehTextController::onState(const SourehTextState &state)
 {
-    if (std::holds_alternative<SourehTextLoading>(state)) {
-        setStatus(ScreenStatus::Loading);
-    } else if (const auto *success = std::get_if<SourehTextSuccess>(&state)) {
-        m_model.setItems(success->items);
-        m_playback.setItems(success->items);
-        m_visibleFirst = m_visibleLast = -1;
-        m_currentAye.reset();
-        m_currentIndex = -1;
-        setCurrentIndex(initialRow());
-        setStatus(ScreenStatus::Ready);
-        Q_EMIT listReady();
-    } else if (const auto *error = std::get_if<SourehTextError>(&state)) {
-        setStatus(ScreenStatus::Error, error->exception ? error->exception->message : QString());
-    } else if (const auto *change = std::get_if<SourehTextChange>(&state)) {
-        setStatus(ScreenStatus::Loading, {}, true);
-        Q_EMIT replaceRequested(SourehRef(change->soureh), 0);
-    } else if (const auto *juz = std::get_if<SourehJuzChanged>(&state)) {
-        setStatus(ScreenStatus::Loading, {}, true);
-        Q_EMIT replaceRequested(SourehRef(juz->soureh), int(juz->ayeNumber));
-    } else if (const auto *page = std::get_if<SourehPageChanged>(&state)) {
-        setStatus(ScreenStatus::Loading, {}, true);
-        Q_EMIT replaceRequested(SourehRef(page->soureh), int(page->ayeNumber));
-    } else if (const auto *downloading = std::get_if<DownloadingSound>(&state)) {
-        setDownloadPercent(int(std::max<std::int64_t>(-1, downloading->percent)));
-    } else if (const auto *ready = std::get_if<PlayDownloadedSound>(&state)) {
-        setDownloadPercent(-1);
-        m_playback.onPlayDownloadedSound(ready->path, ready->request);
-    } else if (const auto *alert = std::get_if<SourehSoundSuccessAlert>(&state)) {
-        if (alert->finished)
-            setDownloadAllRunning(false);
-        showSnackBar(alert->message);
-    } else if (const auto *error = std::get_if<SourehSoundError>(&state)) {
-        // A failed download-all frees its guard and leaves playback alone; a failed playback
-        // request stops playback, unless a newer request has replaced it.
-        bool show = true;
-        if (error->operation == SoundOperation::DownloadAll)
-            setDownloadAllRunning(false);
-        else
-            show = m_playback.onSoundError(error->request);
-        if (show)
-            showSnackBar(error->exception ? error->exception->message : QString());
-    }
+    std::visit(
+        overloaded{
+            [this](const SourehTextLoading &) { showStatus(ScreenStatus::Loading); },
+            [this](const SourehTextSuccess &success) {
+                m_model.setItems(success.items);
+                m_playback.setItems(success.items);
+                m_visibleFirst = m_visibleLast = -1;
+                m_currentAye.reset();
+                m_currentIndex = -1;
+                setCurrentIndex(initialRow());
+                showStatus(ScreenStatus::Ready);
+                Q_EMIT listReady();
+            },
+            [this](const SourehTextError &error) {
+                showStatus(ScreenStatus::Error,
+                           error.exception ? error.exception->message : QString());
+            },
+            [this](const SourehTextChange &change) { replaceBy(change.soureh, 0); },
+            [this](const SourehJuzChanged &juz) { replaceBy(juz.soureh, juz.ayeNumber); },
+            [this](const SourehPageChanged &page) { replaceBy(page.soureh, page.ayeNumber); },
+            [this](const DownloadingSound &downloading) {
+                setDownloadPercent(int(std::max<std::int64_t>(-1, downloading.percent)));
+            },
+            [this](const PlayDownloadedSound &ready) {
+                setDownloadPercent(-1);
+                m_playback.onPlayDownloadedSound(ready.path, ready.request);
+            },
+            [this](const SourehSoundSuccessAlert &alert) {
+                if (alert.finished)
+                    setDownloadAllRunning(false);
+                showSnackBar(alert.message);
+            },
+            [this](const SourehSoundError &error) {
+                // A failed download-all frees its guard and leaves playback alone; a failed
+                // playback request stops playback, unless a newer request has replaced it.
+                bool show = true;
+                if (error.operation == SoundOperation::DownloadAll)
+                    setDownloadAllRunning(false);
+                else
+                    show = m_playback.onSoundError(error.request);
+                if (show)
+                    showSnackBar(error.exception ? error.exception->message : QString());
+            },
+        },
+        state);
 }

@@ -1,22 +1,16 @@
 #pragma once
 
-#include "ui/common/screen_status.h"
+#include "ui/common/screen_controller.h"
 #include "ui/models/aye_list_model.h"
 #include "ui/models/record_refs.h"
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 #include "ui/soureh_text/playback/playback_player.h"
 #include "ui/soureh_text/playback/reader_playback.h"
 
-#include <QObject>
-#include <QQmlEngine>
-#include <QQmlParserStatus>
-
-#include <memory>
-
 class IQuranRepository;
 
 // The reader screen's side in C++. Declared by the screen with the surah and the ayah number
-// to open at; loads when the declaration is complete (or at start()).
+// to open at.
 //
 // Shows the logic object's content states as `status` (a previous/next surah, juz or page
 // change shows neither list nor error while the screen is replaced), keeps the current ayah
@@ -27,16 +21,13 @@ class IQuranRepository;
 // Playback (ReaderPlayback) follows the settings' playback mode and answers to the logic object's
 // audio states. Leaving the screen (leave(), or destruction) adds the current ayah to the
 // recents, once, and releases the playback.
-class SourehTextController : public QObject, public QQmlParserStatus {
+class SourehTextController : public ScreenController {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(SourehRef soureh READ soureh WRITE setSoureh NOTIFY sourehChanged)
     Q_PROPERTY(int initialAyeNumber READ initialAyeNumber WRITE setInitialAyeNumber NOTIFY
                    initialAyeNumberChanged)
     Q_PROPERTY(QString title READ title NOTIFY sourehChanged)
-    Q_PROPERTY(ScreenStatus::Status status READ status NOTIFY statusChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY statusChanged)
     // A previous/next surah, juz or page was found: the screen is about to be replaced.
     Q_PROPERTY(bool replacing READ replacing NOTIFY statusChanged)
     Q_PROPERTY(AyeListModel *model READ model CONSTANT)
@@ -47,10 +38,6 @@ class SourehTextController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int currentJuz READ currentJuz NOTIFY currentChanged)
     Q_PROPERTY(int currentVerse READ currentVerse NOTIFY currentChanged)
     Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
-    Q_PROPERTY(QString arabicFamily READ arabicFamily NOTIFY fontsChanged)
-    Q_PROPERTY(QString persianFamily READ persianFamily NOTIFY fontsChanged)
-    // Non-empty when a font key of the settings is unknown: the list cannot be drawn.
-    Q_PROPERTY(QString fontError READ fontError NOTIFY fontsChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
     // 0..100 while a download of known size runs; -1: no bar.
     Q_PROPERTY(int downloadPercent READ downloadPercent NOTIFY downloadPercentChanged)
@@ -77,8 +64,6 @@ public:
     int initialAyeNumber() const { return m_initialAyeNumber; }
     void setInitialAyeNumber(int number);
     QString title() const;
-    ScreenStatus::Status status() const { return m_status; }
-    QString errorMessage() const { return m_errorMessage; }
     bool replacing() const { return m_replacing; }
     AyeListModel *model() { return &m_model; }
     int initialRow() const;
@@ -88,9 +73,6 @@ public:
     int currentVerse() const;
     SourehItemPtr currentAye() const { return m_currentAye; }
     double fontSize() const { return m_fontSize; }
-    QString arabicFamily() const { return m_arabicFamily; }
-    QString persianFamily() const { return m_persianFamily; }
-    QString fontError() const { return m_fontError; }
     bool darkMode() const { return m_darkMode; }
     int downloadPercent() const { return m_downloadPercent; }
     bool downloadAllRunning() const { return m_downloadAllRunning; }
@@ -99,12 +81,6 @@ public:
     QString speedText() const { return m_playback.speedText(); }
     ReaderPlayback &playback() { return m_playback; }
 
-    void classBegin() override { }
-    void componentComplete() override { start(); }
-    Q_INVOKABLE void start();
-
-    // The error view's retry.
-    Q_INVOKABLE void retry();
     // The last row's buttons.
     Q_INVOKABLE void previousSoureh();
     Q_INVOKABLE void nextSoureh();
@@ -150,10 +126,8 @@ public:
 Q_SIGNALS:
     void sourehChanged();
     void initialAyeNumberChanged();
-    void statusChanged();
     void currentChanged();
     void fontSizeChanged();
-    void fontsChanged();
     void darkModeChanged();
     void downloadPercentChanged();
     void downloadAllRunningChanged();
@@ -169,11 +143,17 @@ Q_SIGNALS:
     // The list was replaced: open it at initialRow.
     void listReady();
 
+protected:
+    // The surah's ayahs.
+    void load() override;
+
 private:
     void onState(const SourehTextState &state);
     void readSettings();
-    void setStatus(ScreenStatus::Status status, const QString &message = {},
-                   bool replacing = false);
+    // statusChanged follows every content state: replacing and initialRow are notified with it.
+    void showStatus(ScreenStatus::Status status, const QString &message = {},
+                    bool replacing = false);
+    void replaceBy(const SourehPtr &soureh, std::int64_t ayeNumber);
     void setCurrentIndex(int index);
     void stepFontSize(double size);
     void setDownloadPercent(int percent);
@@ -181,23 +161,17 @@ private:
     SourehItemPtr currentOrFirst() const;
 
     IQuranRepository &m_repository;
-    std::shared_ptr<SourehTextBloc> m_bloc;
+    OwnedBloc<SourehTextBloc> m_bloc;
     SourehRef m_soureh;
     int m_initialAyeNumber = 0;
     AyeListModel m_model;
-    ScreenStatus::Status m_status = ScreenStatus::Loading;
-    QString m_errorMessage;
     bool m_replacing = false;
-    bool m_started = false;
     bool m_left = false;
     int m_currentIndex = 0;
     SourehItemPtr m_currentAye;
     int m_visibleFirst = -1;
     int m_visibleLast = -1;
     double m_fontSize = 18;
-    QString m_arabicFamily;
-    QString m_persianFamily;
-    QString m_fontError;
     bool m_darkMode = false;
     int m_downloadPercent = -1;
     bool m_downloadAllRunning = false;

@@ -1,5 +1,6 @@
 #include "ui/search_in_quran/bloc/search_in_quran_bloc.h"
 
+#include "common/overloaded.h"
 #include "data/repository/i_quran_repository.h"
 #include "utils/arabic_number.h"
 #include "utils/highlight.h"
@@ -45,14 +46,22 @@ QString searchResultHeading(std::size_t count)
 
 QCoro::Task<> SearchInQuranBloc::onEvent(SearchInQuranEvent event, Emitter emit)
 {
-    if (auto *e = std::get_if<SearchInQuranSubmit>(&event))
-        co_await load(&e->searchText, SearchMode::quran, emit);
-    else if (auto *e = std::get_if<SearchInTarjomeSubmit>(&event))
-        co_await load(&e->searchText, SearchMode::tarjome, emit);
-    else if (std::holds_alternative<SearchInQuranStarted>(event))
-        co_await load(nullptr, SearchMode::quran, emit);
-    else if (auto *e = std::get_if<OnSourehItemClick>(&event))
-        co_await openClickedSoureh(m_repository, e->item, emit);
+    // Each handler is a coroutine given its own copies; `event` outlives it in this frame.
+    QCoro::Task<> handler = std::visit(
+        overloaded{
+            [&](const SearchInQuranStarted &) { return load(nullptr, SearchMode::quran, emit); },
+            [&](const SearchInQuranSubmit &e) {
+                return load(&e.searchText, SearchMode::quran, emit);
+            },
+            [&](const SearchInTarjomeSubmit &e) {
+                return load(&e.searchText, SearchMode::tarjome, emit);
+            },
+            [&](OnSourehItemClick &e) {
+                return openClickedSoureh(m_repository, std::move(e.item), emit);
+            },
+        },
+        event);
+    co_await handler;
 }
 
 // searchText null: the first load, which keeps every ayah.

@@ -1,7 +1,10 @@
 #include "ui/soureh_list/bloc/soureh_list_bloc.h"
 
+#include "common/overloaded.h"
+#include "data/model/soureh_names.h"
 #include "data/repository/i_quran_repository.h"
-#include "ui/soureh_list/bloc/soureh_names.h"
+
+#include <optional>
 
 SourehListBloc::SourehListBloc(IQuranRepository &repository)
     : Bloc(SourehListLoading{}), m_repository(repository)
@@ -27,17 +30,25 @@ std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all,
 
 QCoro::Task<> SourehListBloc::onEvent(SourehListEvent event, Emitter emit)
 {
+    // A search filters the list; a load keeps it whole.
+    const std::optional<QString> searchText =
+        std::visit(overloaded{
+                       [](const SourehListStarted &) { return std::optional<QString>(); },
+                       [](const SourehListSearch &search) {
+                           return std::optional<QString>(search.searchText);
+                       },
+                   },
+                   event);
     const std::uint64_t request = ++m_latestRequest;
-    const auto *search = std::get_if<SourehListSearch>(&event);
     emit(SourehListLoading{});
     try {
         std::vector<SourehPtr> list = co_await m_repository.getSourehList();
-        if (search)
-            list = filterSourehList(list, search->searchText);
+        if (searchText)
+            list = filterSourehList(list, *searchText);
         if (request == m_latestRequest)
             emit(SourehListSuccess{std::move(list)});
     } catch (...) {
         if (request == m_latestRequest)
-            emit(SourehListError{makeAppException(search ? searchError : loadError)});
+            emit(SourehListError{makeAppException(searchText ? searchError : loadError)});
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 
+#include "common/overloaded.h"
 #include "data/api/api_service.h"
 #include "data/repository/i_quran_repository.h"
 
@@ -39,20 +40,19 @@ std::int64_t SourehTextBloc::percentOf(std::int64_t received, std::int64_t total
 
 QCoro::Task<> SourehTextBloc::onEvent(SourehTextEvent event, Emitter emit)
 {
-    if (auto *e = std::get_if<SourehTextStarted>(&event))
-        co_await load(e->soureh, emit);
-    else if (auto *e = std::get_if<SourehTextPreviousClick>(&event))
-        co_await neighbour(e->soureh, -1, emit);
-    else if (auto *e = std::get_if<SourehTextNextClick>(&event))
-        co_await neighbour(e->soureh, +1, emit);
-    else if (auto *e = std::get_if<OnJuzChanged>(&event))
-        co_await jump(false, e->juz, emit);
-    else if (auto *e = std::get_if<OnPageChanged>(&event))
-        co_await jump(true, e->page, emit);
-    else if (auto *e = std::get_if<PlaySound>(&event))
-        co_await play(std::move(*e), emit);
-    else if (auto *e = std::get_if<DownloadAllAudios>(&event))
-        co_await downloadAll(std::move(*e), emit);
+    // Each handler is a coroutine given its own copies of what it needs.
+    QCoro::Task<> handler = std::visit(
+        overloaded{
+            [&](SourehTextStarted &e) { return load(std::move(e.soureh), emit); },
+            [&](SourehTextPreviousClick &e) { return neighbour(std::move(e.soureh), -1, emit); },
+            [&](SourehTextNextClick &e) { return neighbour(std::move(e.soureh), +1, emit); },
+            [&](const OnJuzChanged &e) { return jump(false, e.juz, emit); },
+            [&](const OnPageChanged &e) { return jump(true, e.page, emit); },
+            [&](PlaySound &e) { return play(std::move(e), emit); },
+            [&](DownloadAllAudios &e) { return downloadAll(std::move(e), emit); },
+        },
+        event);
+    co_await handler;
 }
 
 QCoro::Task<> SourehTextBloc::load(SourehPtr soureh, Emitter emit)

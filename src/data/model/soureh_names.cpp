@@ -1,4 +1,4 @@
-#include "ui/soureh_list/bloc/soureh_names.h"
+#include "data/model/soureh_names.h"
 
 const QStringList &sourehNamesList()
 {
