@@ -117,16 +117,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("arabicFont");
         QTest::addColumn<QString>("persianFont");
         const QString nabi = QStringLiteral("nabi"), iransans = QStringLiteral("iransans");
-        QTest::newRow("size 1e9") << QByteArray(R"("karvest.fontSize":1e9)") << 48.0 << qint64(1)
+        QTest::newRow("size 1e9") << QByteArray(R"("karvest.fontSize":1e9)") << 49.0 << qint64(1)
                                   << nabi << iransans;
-        QTest::newRow("size 2") << QByteArray(R"("karvest.fontSize":2)") << 8.0 << qint64(1) << nabi
+        QTest::newRow("size 2") << QByteArray(R"("karvest.fontSize":2)") << 7.0 << qint64(1) << nabi
                                 << iransans;
         QTest::newRow("size -30.5")
-            << QByteArray(R"("karvest.fontSize":-30.5)") << 8.0 << qint64(1) << nabi << iransans;
-        QTest::newRow("size 48") << QByteArray(R"("karvest.fontSize":48.0)") << 48.0 << qint64(1)
-                                 << nabi << iransans;
-        QTest::newRow("size 8") << QByteArray(R"("karvest.fontSize":8.0)") << 8.0 << qint64(1)
-                                << nabi << iransans;
+            << QByteArray(R"("karvest.fontSize":-30.5)") << 7.0 << qint64(1) << nabi << iransans;
+        QTest::newRow("size 49, one click past 48")
+            << QByteArray(R"("karvest.fontSize":49.0)") << 49.0 << qint64(1) << nabi << iransans;
+        QTest::newRow("size 7, one click below 8")
+            << QByteArray(R"("karvest.fontSize":7.0)") << 7.0 << qint64(1) << nabi << iransans;
         QTest::newRow("mode 0") << QByteArray(R"("karvest.playingSoundMode":0)") << 18.0
                                 << qint64(1) << nabi << iransans;
         QTest::newRow("mode 5") << QByteArray(R"("karvest.playingSoundMode":5)") << 18.0

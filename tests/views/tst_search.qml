@@ -67,7 +67,7 @@ Item {
             const first = lines(s.list.itemAtIndex(0))
             verify(!first.arabic.highlighted && !first.translation.highlighted)
             compare(findChild(s.list.itemAtIndex(0), "heading").text, "\u200Fسوره الفاتحه - آیه ١")
-            compare(first.arabic.text, "بِسْمِ ٱللَّهِ ٱلرَّحْمَٰنِ ٱلرَّحِيمِ(١)", "the Uthmani text, as published")
+            compare(first.arabic.text, "بِسْمِ ٱللَّهِ ٱلرَّحْمَٰنِ ٱلرَّحِيمِ(١)", "the Uthmani text, as published")
             verify(s.list.itemAtIndex(200) === null, "rows out of view are not built")
         }
 
@@ -138,10 +138,10 @@ Item {
         function test_foldedQueriesMarkTheRightWordsWithoutSplittingThem_data() {
             return [
                 { tag: "inside a word", query: "نور", mode: 0, ref: [2, 17], marks: ["نُورِ"] },
-                { tag: "after the article", query: "رحمن", mode: 0, ref: [1, 1], marks: ["رَّحْمَٰنِ"] },
-                { tag: "Arabic keyboard, whole word", query: "الرحيم", mode: 0, ref: [1, 1], marks: ["ٱلرَّحِيمِ"] },
-                { tag: "words in another order", query: "الرحيم الرحمن", mode: 0, ref: [1, 1], marks: ["ٱلرَّحْمَٰنِ", "ٱلرَّحِيمِ"] },
-                { tag: "vocative joined to its noun", query: "يا ايها الناس", mode: 0, ref: [2, 21], marks: ["يَٰٓأَيُّهَا ٱلنَّاسُ"] },
+                { tag: "after the article", query: "رحمن", mode: 0, ref: [1, 1], marks: ["رَّحْمَٰنِ"] },
+                { tag: "Arabic keyboard, whole word", query: "الرحيم", mode: 0, ref: [1, 1], marks: ["ٱلرَّحِيمِ"] },
+                { tag: "words in another order", query: "الرحيم الرحمن", mode: 0, ref: [1, 1], marks: ["ٱلرَّحْمَٰنِ", "ٱلرَّحِيمِ"] },
+                { tag: "vocative joined to its noun", query: "يا ايها الناس", mode: 0, ref: [2, 21], marks: ["يَٰٓأَيُّهَا ٱلنَّاسُ"] },
                 { tag: "translation, inside a word", query: "ردگار", mode: 1, ref: [2, 21], marks: ["ردگار"] },
             ]
         }

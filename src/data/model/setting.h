@@ -28,10 +28,11 @@ inline constexpr qint64 playingSoundMode = 1;
 } // namespace settingdefaults
 
 // What the reader can draw and play: a stored value outside is read as the nearest that works
-// (a hand-edited file), without rewriting the file.
+// (a hand-edited file), without rewriting the file. The reader's buttons step once past 8 and
+// 48 (to 7 and 49) and save that, so those two stay readable as saved.
 namespace settinglimits {
-inline constexpr double minFontSize = 8;
-inline constexpr double maxFontSize = 48;
+inline constexpr double minFontSize = 7;
+inline constexpr double maxFontSize = 49;
 inline constexpr qint64 minPlayingSoundMode = 1;
 inline constexpr qint64 maxPlayingSoundMode = 4;
 } // namespace settinglimits

@@ -91,9 +91,9 @@ void SearchInQuranController::setResultHeading(const QString &heading)
 
 namespace {
 
-QList<int> flat(const QList<highlight::Range> &ranges)
+QVariantList flat(const QList<highlight::Range> &ranges)
 {
-    QList<int> out;
+    QVariantList out;
     for (const highlight::Range &r : ranges)
         out << int(r.start) << int(r.length);
     return out;
@@ -101,8 +101,8 @@ QList<int> flat(const QList<highlight::Range> &ranges)
 
 } // namespace
 
-QList<int> SearchInQuranController::arabicMarks(const SourehItemRef &item,
-                                                const QString &text) const
+QVariantList SearchInQuranController::arabicMarks(const SourehItemRef &item,
+                                                  const QString &text) const
 {
     if (!item.valid())
         return {};
@@ -110,8 +110,8 @@ QList<int> SearchInQuranController::arabicMarks(const SourehItemRef &item,
     return flat(highlight::marksInUthmani(highlight::parseQuery(text), ayah.search, ayah.arabic));
 }
 
-QList<int> SearchInQuranController::translationMarks(const SourehItemRef &item,
-                                                     const QString &text) const
+QVariantList SearchInQuranController::translationMarks(const SourehItemRef &item,
+                                                       const QString &text) const
 {
     if (!item.valid())
         return {};

@@ -37,8 +37,8 @@ public:
 
     // Where `text` is found, folded, in the row's Uthmani line (its Arabic and "(N)") or in its
     // translation, as [start, length, start, length, ...] in the line's code units.
-    Q_INVOKABLE QList<int> arabicMarks(const SourehItemRef &item, const QString &text) const;
-    Q_INVOKABLE QList<int> translationMarks(const SourehItemRef &item, const QString &text) const;
+    Q_INVOKABLE QVariantList arabicMarks(const SourehItemRef &item, const QString &text) const;
+    Q_INVOKABLE QVariantList translationMarks(const SourehItemRef &item, const QString &text) const;
 
     // Enter: searches the field's text, trimmed, in the field of the mode.
     Q_INVOKABLE void submit();
