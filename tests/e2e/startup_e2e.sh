@@ -3,11 +3,15 @@
 #  - first run with no support folder; SIGTERM and SIGINT end it with 0 and release the boxes;
 #  - the splash refuses a close request, the home window accepts it, same teardown;
 #  - a second copy while the boxes are held: one console line, the error window and no
-#    main window of its own, non-zero exit; the first copy is unaffected.
-# Usage: startup_e2e.sh <noravel> <x11_close_window>
+#    main window of its own, non-zero exit; the first copy is unaffected;
+#  - a bookmarks box with a damaged frame in its middle: the window says so, the bookmarks
+#    screen looks exactly as with the undamaged bookmarks alone, the box keeps them and the
+#    damaged frame is saved beside it.
+# Usage: startup_e2e.sh <noravel> <x11_close_window> <box_dump>
 set -uo pipefail
 exe="$1"
 closer="$2"
+dump="$3"
 work="$(mktemp -d)"
 pids=()
 xvfb=""
@@ -103,6 +107,66 @@ kill -TERM "$first"
 finish "$first"
 check "locked run: first copy exits 0 (was $code)" [ "$code" = 0 ]
 check "locked run: lock files removed" locks_absent
+
+# Five bookmarks of surah 1, built from the file format; the third gets four bytes flipped.
+# "reference" holds the other four as they are, "damaged" all five; cut.bin is the third.
+python3 - "$work" <<'EOF'
+import os, struct, sys, zlib
+work = sys.argv[1]
+def num(x): return b"\x01" + struct.pack("<d", float(x))
+def text(s):
+    b = s.encode()
+    return b"\x04" + struct.pack("<I", len(b)) + b
+def frame(verse):
+    fields = [num(verse), text("الحمد لله رب العالمين"), num(1), num(verse), num(1), num(1), num(1),
+              text("ترجمهٔ آزمایشی %d" % verse), text(""), text("الحمد"), text("جمعه ۰۱ فروردین  ۱۴۰۳ - ٩:٥")]
+    record = b"\x20" + bytes([len(fields)]) + b"".join(bytes([n]) + v for n, v in enumerate(fields))
+    head = b"\x00" + struct.pack("<I", verse) + record
+    head = struct.pack("<I", 4 + len(head) + 4) + head
+    return head + struct.pack("<I", zlib.crc32(head))
+frames = [frame(v) for v in range(1, 6)]
+bad = bytearray(frames[2])
+for i in range(len(bad) // 2, len(bad) // 2 + 4):
+    bad[i] ^= 0x5A
+for name, content in (("reference", frames[:2] + frames[3:]), ("damaged", frames[:2] + [bytes(bad)] + frames[3:])):
+    folder = os.path.join(work, name, "Noravel", "Noravel")
+    os.makedirs(folder)
+    with open(os.path.join(folder, "bookmarked_aye.vesk"), "wb") as f:
+        f.write(b"".join(content))
+with open(os.path.join(work, "cut.bin"), "wb") as f:
+    f.write(bad)
+EOF
+bookmarks_screen() {  # bookmarks_screen <name>: a run on $work/<name>, its screenshot in <name>.png
+  XDG_DATA_HOME="$work/$1" QT_LOGGING_RULES="noravel.ui.debug=true" "$exe" 2>"$work/$1.err" &
+  pid=$!
+  pids+=("$pid")
+  errfile="$work/$1.err"
+  check "$1 run: home screen reached" wait_until is_home
+  sleep 1.5
+  xdotool mousemove --window "$(window_id)" 1130 499 click 1  # the menu's bookmarks entry
+  sleep 2
+  import -display "$DISPLAY" -window root "$work/$1.png"
+  shot "startup-bookmarks-$1"
+  kill -TERM "$pid"
+  finish "$pid"
+  check "$1 run: exit code 0 (was $code)" [ "$code" = 0 ]
+}
+notice="برخی از آیه‌های ذخیره‌شده آسیب دیده بودند؛ آیه‌های سالم بازیابی شدند و بخش آسیب‌دیده کنار گذاشته شد."
+bookmarks_screen reference
+check "reference run: no notice" bash -c "! grep -qF '$notice' '$work/reference.err'"
+bookmarks_screen damaged
+check "damaged run: the repair is on the console" \
+  grep -q 'box "bookmarked_aye": cut .* damaged bytes in 1 range,' "$work/damaged.err"
+check "damaged run: the window showed the notice" grep -qF "snack bar: $notice" "$work/damaged.err"
+diff_pixels="$(compare -metric AE -fuzz 15% "$work/reference.png" "$work/damaged.png" null: 2>&1)"
+check "damaged run: the bookmarks screen shows the four undamaged bookmarks (pixels differing: $diff_pixels)" \
+  [ "$diff_pixels" = 0 ]
+support="$work/damaged/Noravel/Noravel"
+kept="$("$dump" "$support" bookmarked_aye | paste -sd' ')"
+check "damaged run: the box keeps them (bookmarks: $kept)" [ "$kept" = "1:1 1:2 1:4 1:5" ]
+check "damaged run: the damaged frame is saved beside the box" \
+  cmp -s "$work/cut.bin" "$(compgen -G "$support/bookmarked_aye.vesk.damaged-*" | head -1)"
+errfile=""
 
 echo "$failures failure(s)"
 [ "$failures" = 0 ]
