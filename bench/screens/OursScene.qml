@@ -21,8 +21,8 @@ ApplicationWindow {
     palette.highlight: Theme.primary
     palette.highlightedText: Theme.onPrimary
     palette.placeholderText: Theme.hint
-    palette.toolTipBase: "#616161"
-    palette.toolTipText: "white"
+    palette.toolTipBase: Theme.toolTip
+    palette.toolTipText: Theme.onToolTip
     // Set by the home screen in a build with the start-up probe (bench/startup.sh); unused.
     property bool homeFramePending: false
 

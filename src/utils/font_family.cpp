@@ -3,24 +3,24 @@
 QString getArabicFontFamily(const QString &key)
 {
     if (key == QLatin1String("nabi"))
-        return QStringLiteral("Nabi");
+        return family::nabi;
     if (key == QLatin1String("iransans"))
-        return QStringLiteral("IranSansMobile");
+        return family::iranSansMobile;
     if (key == QLatin1String("vazir"))
-        return QStringLiteral("Vazir");
+        return family::vazir;
     if (key == QLatin1String("quranTaha"))
-        return QStringLiteral("QuranTaha");
+        return family::quranTaha;
     throw FontFamilyError("No Such Arabic FontFamily");
 }
 
 QString getPersianFontFamily(const QString &key)
 {
     if (key == QLatin1String("nabi"))
-        return QStringLiteral("Nabi");
+        return family::nabi;
     if (key == QLatin1String("iransans"))
-        return QStringLiteral("IranSansMobile");
+        return family::iranSansMobile;
     if (key == QLatin1String("vazir"))
-        return QStringLiteral("Vazir");
+        return family::vazir;
     // The Quranic font has no glyphs fit for running Persian prose.
     throw FontFamilyError("No Such Persian FontFamily");
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1String>
 #include <QString>
 
 #include <stdexcept>
@@ -10,6 +11,17 @@ class FontFamilyError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// The product's family names; main maps each to a bundled font. The one list of them: the
+// settings keys below and the theme's text styles name these.
+namespace family {
+inline constexpr QLatin1String nabi{"Nabi"};
+inline constexpr QLatin1String quranTaha{"QuranTaha"};
+inline constexpr QLatin1String vazir{"Vazir"};
+inline constexpr QLatin1String iranSansMobile{"IranSansMobile"};
+inline constexpr QLatin1String iranSans{"IranSans"};
+inline constexpr QLatin1String mrtPoster{"MrtPoster"};
+} // namespace family
 
 // Font settings keys to the product's family names. Keys are case-sensitive.
 QString getArabicFontFamily(const QString &key);  // throws FontFamilyError

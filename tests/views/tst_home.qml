@@ -61,11 +61,11 @@ Item {
             const button = findChild(home, "fullScreenButton")
             for (let i = 0; i < 2; ++i) {
                 compare(button.tip, "حالت تمام صفحه")
-                compare(button.icon, Assets.fullscreen)
+                compare(button.icon.source, Assets.fullscreen)
                 mouseClick(button)
                 verify(home.fullScreenFlag)
                 compare(button.tip, "خروج از حالت تمام صفحه")
-                compare(button.icon, Assets.fullscreenExit)
+                compare(button.icon.source, Assets.fullscreenExit)
                 mouseClick(button)
                 verify(!home.fullScreenFlag)
             }
@@ -94,6 +94,41 @@ Item {
             compare(tip.font.family, Theme.defaultFamily)
             mouseMove(scene, 5, scene.height - 5)
             tryVerify(() => shownToolTips().length === 0, 3000, "and goes with the mouse")
+        }
+
+        // The header's buttons are in the Tab chain, show their tooltip while they have the
+        // keyboard, and take Return and Space.
+        function test_headerButtonsWorkFromTheKeyboard_data() {
+            return [
+                { tag: "support", button: "supportButton", key: Qt.Key_Return, tip: "پشتیبانی" },
+                { tag: "full screen", button: "fullScreenButton", key: Qt.Key_Space, tip: "حالت تمام صفحه" },
+                { tag: "tool panel", button: "toolPanelButton", key: Qt.Key_Return, tip: "بستن نوار امکانات" }
+            ]
+        }
+        function test_headerButtonsWorkFromTheKeyboard(data) {
+            const home = makeHome()
+            const button = findChild(home, data.button)
+            verify(button.activeFocusOnTab)
+            compare(button.Accessible.name, data.tip)
+            button.forceActiveFocus(Qt.TabFocusReason)
+            verify(button.visualFocus)
+            tryVerify(() => shownToolTips().some(t => t.text === "\u200F" + data.tip), 3000,
+                      "its tooltip shows while it has the keyboard")
+            const panelShown = home.toolPanelFlag
+            keyClick(data.key)
+            if (data.button === "supportButton") {
+                const dialog = findChild(home, "aboutUsDialog")
+                verify(dialog, "the about-us dialog opens")
+                tryVerify(() => dialog.opened)
+                dialog.close()
+                tryVerify(() => !dialog.visible)
+            } else if (data.button === "fullScreenButton") {
+                verify(home.fullScreenFlag)
+                keyClick(data.key)
+                verify(!home.fullScreenFlag)
+            } else {
+                compare(home.toolPanelFlag, !panelShown)
+            }
         }
 
         function test_aboutDialogsCloseOnAClickOutside_data() {

@@ -58,6 +58,21 @@ Item {
             compare(s.field.text, "a")
         }
 
+        function test_listKeysMoveByPageAndToTheEnds() {
+            const s = makeList()
+            keyClick(Qt.Key_Down)
+            verify(s.list.activeFocus)
+            keyClick(Qt.Key_End)
+            compare(s.list.currentIndex, 113)
+            keyClick(Qt.Key_PageUp)
+            verify(s.list.currentIndex < 113 && s.list.currentIndex > 0)
+            keyClick(Qt.Key_Home)
+            compare(s.list.currentIndex, 0)
+            keyClick(Qt.Key_PageDown)
+            verify(s.list.currentIndex > 0)
+            verify(s.list.activeFocus, "the page keys stay in the list")
+        }
+
         function test_clickAndEnterOpenTheReader() {
             const s = makeList()
             const row = s.list.itemAtIndex(1)

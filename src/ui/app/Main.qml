@@ -23,8 +23,8 @@ ApplicationWindow {
     palette.highlight: Theme.primary
     palette.highlightedText: Theme.onPrimary
     palette.placeholderText: Theme.hint
-    palette.toolTipBase: "#616161"
-    palette.toolTipText: "white"
+    palette.toolTipBase: Theme.toolTip
+    palette.toolTipText: Theme.onToolTip
 
     // Start-up benchmark marks; inert unless the build enables the probe.
     property bool homeFramePending: false

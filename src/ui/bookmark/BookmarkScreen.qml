@@ -65,7 +65,7 @@ FocusScope {
         onRetry: controller.retry()
     }
 
-    AyeListView {
+    KeyboardListView {
         id: list
         objectName: "bookmarkList"
         anchors.fill: parent

@@ -23,10 +23,9 @@ DialogFrame {
     component BodyText: Text {
         width: parent ? parent.width : 0
         wrapMode: Text.WordWrap
-        font.family: "IranSansMobile"
-        font.pixelSize: 18
+        font: Theme.prose
         lineHeightMode: Text.FixedHeight
-        lineHeight: 18 * 1.75
+        lineHeight: Theme.prose.pixelSize * 1.75
         color: Theme.dark
     }
     component Ornament: AssetImage {

@@ -2,41 +2,46 @@ import QtQuick
 import QtQuick.Controls
 import Noravel
 
-// An icon button of the header bar with its tooltip.
-Item {
+// An icon button of the header bar with its tooltip: Tab reaches it, Return, Enter and Space
+// press it, and the tooltip (its accessible name too) shows while the mouse is over it or it
+// has the keyboard.
+ToolButton {
     id: root
-    property url icon
     property string tip
     signal tap()
 
     implicitWidth: 40
     implicitHeight: 40
+    padding: 0
+    focusPolicy: Qt.StrongFocus
+    hoverEnabled: true
+    Accessible.name: tip
+    Accessible.onPressAction: root.tap()
+    onClicked: root.tap()
+    Keys.onReturnPressed: root.tap()
+    Keys.onEnterPressed: root.tap()
 
-    Rectangle {
-        anchors.fill: parent
+    background: Rectangle {
         radius: width / 2
         color: Theme.primary
-        opacity: mouse.pressed ? 0.18 : (mouse.containsMouse ? 0.08 : 0)
+        opacity: root.down ? 0.18 : (root.hovered ? 0.08 : 0)
+        FocusRing { control: root; radius: width / 2 }
     }
-    Image {
-        anchors.centerIn: parent
-        width: 24
-        height: 24
-        source: root.icon
-        sourceSize.width: 48
-        sourceSize.height: 48
-        smooth: true
-    }
-    MouseArea {
-        id: mouse
-        anchors.fill: parent
-        hoverEnabled: true
-        onClicked: root.tap()
+    contentItem: Item {
+        Image {
+            anchors.centerIn: parent
+            width: 24
+            height: 24
+            source: root.icon.source
+            sourceSize.width: 48
+            sourceSize.height: 48
+            smooth: true
+        }
     }
     // A tooltip of its own rather than the shared attached one: the attached tooltip takes
     // its text when it is asked to show, so a click within the delay left the old text.
     ToolTip {
-        visible: mouse.containsMouse
+        visible: root.hovered || root.visualFocus
         delay: 500
         text: "\u200F" + root.tip
         font.family: Theme.defaultFamily

@@ -12,23 +12,18 @@ Item {
     property bool fullScreenFlag: false
     property bool toolPanelFlag: true
 
-    // Screens of the content area and of the top-level navigator, by declared component.
+    // Screens of the content area and of the top-level navigator, by declared component: the
+    // menu and the shortcuts name these ids, so a misspelt screen fails the build's lint.
     Component { id: sourehListPage; SourehListScreen {} }
     Component { id: recentsPage; RecentAyeScreen {} }
     Component { id: searchPage; SearchInQuran {} }
     Component { id: bookmarksPage; BookmarkScreen {} }
     Component { id: settingsPage; SettingScreen {} }
-    readonly property var screens: ({
-        "sourehList": sourehListPage,
-        "recents": recentsPage,
-        "search": searchPage,
-        "bookmarks": bookmarksPage
-    })
 
     // Back to the (empty) base page, then the chosen screen, fresh, with the keyboard focus.
-    function openInContent(key: string): Item {
+    function openInContent(screen: Component): Item {
         contentNavigator.pop(null, StackView.Immediate)
-        const page = contentNavigator.push(screens[key])
+        const page = contentNavigator.push(screen)
         contentNavigator.forceActiveFocus()
         return page
     }
@@ -38,7 +33,7 @@ Item {
     function openSearch(): Item {
         let search = contentNavigator.currentItem as SearchInQuran
         if (!search)
-            search = openInContent("search") as SearchInQuran
+            search = openInContent(searchPage) as SearchInQuran
         search.field.forceActiveFocus()
         search.field.selectAll()
         return search
@@ -120,7 +115,7 @@ Item {
         color: Theme.bar
         z: 2
 
-        Rectangle {
+        AbstractButton {
             id: supportButton
             objectName: "supportButton"
             anchors.left: parent.left
@@ -128,26 +123,29 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 100 - 16
             height: 36
-            radius: 32
-            color: supportMouse.containsMouse ? Qt.rgba(0.31, 0.35, 0.17, 0.08) : "transparent"
-            border.color: Theme.primary
-            border.width: 1.5
-            Text {
-                anchors.centerIn: parent
-                text: "\u200Fپشتیبانی"
-                font.family: Theme.defaultFamily
-                font.bold: true
-                font.pixelSize: 15
-                color: Theme.primary
+            focusPolicy: Qt.StrongFocus
+            hoverEnabled: true
+            Accessible.name: "پشتیبانی"
+            onClicked: home.showAboutUsDialog()
+            Keys.onReturnPressed: home.showAboutUsDialog()
+            Keys.onEnterPressed: home.showAboutUsDialog()
+            background: Rectangle {
+                radius: 32
+                color: supportButton.hovered ? Theme.hoverFill : "transparent"
+                border.color: Theme.primary
+                border.width: 1.5
+                FocusRing { control: supportButton; radius: height / 2 }
             }
-            MouseArea {
-                id: supportMouse
-                anchors.fill: parent
-                hoverEnabled: true
-                onClicked: home.showAboutUsDialog()
+            contentItem: Item {
+                Text {
+                    anchors.centerIn: parent
+                    text: "\u200Fپشتیبانی"
+                    font: Theme.headerButton
+                    color: Theme.primary
+                }
             }
             ToolTip {
-                visible: supportMouse.containsMouse
+                visible: supportButton.hovered || supportButton.visualFocus
                 delay: 500
                 text: "\u200Fپشتیبانی"
                 font.family: Theme.defaultFamily
@@ -159,8 +157,7 @@ Item {
             anchors.leftMargin: 100 + 16
             anchors.verticalCenter: parent.verticalCenter
             text: "\u200FNoravel قرآن کریم"
-            font.family: Theme.titleFamily
-            font.pixelSize: 22
+            font: Theme.appTitle
             color: Theme.dark
         }
         Row {
@@ -170,13 +167,13 @@ Item {
             spacing: 8
             HeaderIconButton {
                 objectName: "fullScreenButton"
-                icon: home.fullScreenFlag ? Assets.fullscreenExit : Assets.fullscreen
+                icon.source: home.fullScreenFlag ? Assets.fullscreenExit : Assets.fullscreen
                 tip: home.fullScreenFlag ? "خروج از حالت تمام صفحه" : "حالت تمام صفحه"
                 onTap: home.toggleFullScreen()
             }
             HeaderIconButton {
                 objectName: "toolPanelButton"
-                icon: Assets.menu
+                icon.source: Assets.menu
                 tip: home.toolPanelFlag ? "بستن نوار امکانات" : "نمایش نوار امکانات"
                 onTap: home.toggleToolPanel()
             }
@@ -190,8 +187,8 @@ Item {
         height: 6
         z: 1
         gradient: Gradient {
-            GradientStop { position: 0; color: "#30000000" }
-            GradientStop { position: 1; color: "#00000000" }
+            GradientStop { position: 0; color: Theme.headerShadow }
+            GradientStop { position: 1; color: "transparent" }
         }
     }
 
@@ -218,7 +215,7 @@ Item {
             // The content area opens on the surah list once its base page is in place.
             interval: 10
             running: true
-            onTriggered: home.openInContent("sourehList")
+            onTriggered: home.openInContent(sourehListPage)
         }
 
         // The panel's soft shadow (black at 20 %, 10 wide) on the content beside it.
@@ -234,8 +231,8 @@ Item {
             opacity: toolPanel.opacity
             gradient: Gradient {
                 orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "#00000000" }
-                GradientStop { position: 1; color: "#33000000" }
+                GradientStop { position: 0; color: "transparent" }
+                GradientStop { position: 1; color: Theme.panelShadow }
             }
         }
 
@@ -298,26 +295,30 @@ Item {
                             sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
                         }
                     }
-                    Repeater {
-                        model: [
-                            { title: "فهرست سوره ها", key: "sourehList" },
-                            { title: "مشاهدات اخیر", key: "recents" },
-                            { title: "جستجو در قرآن و ترجمه", key: "search" },
-                            { title: "نشان شده ها", key: "bookmarks" }
-                        ]
-                        MediumButton {
-                            required property var modelData
-                            objectName: "menu_" + modelData.key
-                            width: panelColumn.width
-                            height: 70
-                            title: "\u200F" + modelData.title
-                            onTap: home.openInContent(modelData.key)
-                        }
+                    MenuEntry {
+                        objectName: "menu_sourehList"
+                        title: "\u200Fفهرست سوره ها"
+                        onTap: home.openInContent(sourehListPage)
+                    }
+                    MenuEntry {
+                        objectName: "menu_recents"
+                        title: "\u200Fمشاهدات اخیر"
+                        onTap: home.openInContent(recentsPage)
+                    }
+                    MenuEntry {
+                        objectName: "menu_search"
+                        title: "\u200Fجستجو در قرآن و ترجمه"
+                        onTap: home.openInContent(searchPage)
+                    }
+                    MenuEntry {
+                        objectName: "menu_bookmarks"
+                        title: "\u200Fنشان شده ها"
+                        onTap: home.openInContent(bookmarksPage)
                     }
                     Rectangle {
                         width: parent.width
                         height: 3
-                        color: Qt.rgba(0.31, 0.35, 0.17, 0.25)
+                        color: Theme.menuDivider
                     }
                     Item { width: 1; height: 8 }
                     Row {
@@ -351,5 +352,11 @@ Item {
                 }
             }
         }
+    }
+
+    // An entry of the tool panel's menu.
+    component MenuEntry: MediumButton {
+        width: parent ? parent.width : 0
+        height: 70
     }
 }

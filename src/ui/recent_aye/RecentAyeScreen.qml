@@ -35,7 +35,7 @@ FocusScope {
         onRetry: controller.retry()
     }
 
-    AyeListView {
+    KeyboardListView {
         id: list
         objectName: "recentList"
         anchors.fill: parent

@@ -11,7 +11,7 @@ Item {
     // [start, length, start, length, ...] in the code units of `text`.
     property var marks: []
     property font font
-    property color color: "black"
+    property color color: Theme.ink
     readonly property bool highlighted: marks.length > 0
     // The rectangles behind the marked letters, one per marked stretch of a line.
     readonly property var markRects: highlighted ? rectsOf(marks, edit.text, edit.font, edit.width, edit.contentWidth, edit.contentHeight) : []

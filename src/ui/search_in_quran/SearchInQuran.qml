@@ -53,8 +53,7 @@ FocusScope {
             anchors.rightMargin: 16
             height: 52
             focus: true
-            font.family: Theme.defaultFamily
-            font.pixelSize: 18
+            font: Theme.body
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fمتن خود را بنویسید"
             placeholderTextColor: Theme.hint
@@ -103,15 +102,14 @@ FocusScope {
                     background: Rectangle {
                         radius: 8
                         color: segment.selected ? Theme.primary
-                             : segment.hovered ? Qt.rgba(0.31, 0.35, 0.17, 0.08) : Theme.page
+                             : segment.hovered ? Theme.hoverFill : Theme.page
                         border.width: 1
                         border.color: Theme.primary
                         FocusRing { control: segment }
                     }
                     contentItem: Text {
                         text: "\u200F" + segment.modelData
-                        font.family: Theme.defaultFamily
-                        font.pixelSize: 16
+                        font: Theme.rowHeading
                         color: segment.selected ? Theme.onPrimary : Theme.primary
                         horizontalAlignment: Text.AlignHCenter
                         verticalAlignment: Text.AlignVCenter
@@ -153,7 +151,7 @@ FocusScope {
             onRetry: controller.retry()
         }
 
-        AyeListView {
+        KeyboardListView {
             id: list
             objectName: "resultList"
             anchors.fill: parent

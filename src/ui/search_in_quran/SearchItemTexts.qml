@@ -26,8 +26,7 @@ Item {
         text: "\u200F" + root.heading
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignRight
-        font.family: Theme.defaultFamily
-        font.pixelSize: 16
+        font: Theme.rowHeading
         color: Theme.primary
     }
     HighlightedTextWidget {
@@ -40,7 +39,7 @@ Item {
         text: root.arabicLine
         marks: root.arabicMarks
         font.family: root.arabicFamily
-        font.pixelSize: 24
+        font.pixelSize: Theme.listAyahSize
     }
     HighlightedTextWidget {
         id: translationLine
@@ -52,7 +51,7 @@ Item {
         text: root.translation
         marks: root.translationMarks
         font.family: root.persianFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.listTranslationSize
         color: Theme.primary
     }
 }

@@ -101,9 +101,8 @@ FocusScope {
                 Text {
                     anchors.centerIn: parent
                     text: "\u200Fتنظیمات"
-                    font.family: Theme.titleFamily
-                    font.pixelSize: 24
-                    color: "black"
+                    font: Theme.message
+                    color: Theme.ink
                 }
             }
 
@@ -131,10 +130,8 @@ FocusScope {
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "\u200Fاستاد Torvani"
-                        font.family: Theme.defaultFamily
-                        font.pixelSize: 18
-                        font.bold: true
-                        color: "black"
+                        font: Theme.bodyStrong
+                        color: Theme.ink
                     }
                 }
             }
@@ -145,10 +142,10 @@ FocusScope {
             }
             Repeater {
                 model: [
-                    { value: "nabi", family: Theme.nabiFamily, size: 18 },
-                    { value: "quranTaha", family: Theme.quranTahaFamily, size: Theme.defaultTextSize },
-                    { value: "vazir", family: Theme.vazirFamily, size: 18 },
-                    { value: "iransans", family: Theme.iranSansMobileFamily, size: 18 }
+                    { value: "nabi", family: Helpers.getArabicFontFamily("nabi"), size: Theme.fontSampleSize },
+                    { value: "quranTaha", family: Helpers.getArabicFontFamily("quranTaha"), size: Theme.defaultTextSize },
+                    { value: "vazir", family: Helpers.getArabicFontFamily("vazir"), size: Theme.fontSampleSize },
+                    { value: "iransans", family: Helpers.getArabicFontFamily("iransans"), size: Theme.fontSampleSize }
                 ]
                 SampleRow {
                     sample: "بِسْمِ ٱللَّٰهِ ٱلرَّحْمٰنِ ٱلرَّحِيمِ"
@@ -164,9 +161,9 @@ FocusScope {
             }
             Repeater {
                 model: [
-                    { value: "nabi", family: Theme.nabiFamily, size: 18 },
-                    { value: "vazir", family: Theme.vazirFamily, size: 18 },
-                    { value: "iransans", family: Theme.iranSansMobileFamily, size: 18 }
+                    { value: "nabi", family: Helpers.getPersianFontFamily("nabi"), size: Theme.fontSampleSize },
+                    { value: "vazir", family: Helpers.getPersianFontFamily("vazir"), size: Theme.fontSampleSize },
+                    { value: "iransans", family: Helpers.getPersianFontFamily("iransans"), size: Theme.fontSampleSize }
                 ]
                 SampleRow {
                     sample: "به نام خدای بزرگوار مهربان"
@@ -215,7 +212,7 @@ FocusScope {
             text: "\u200F" + sampleRow.sample
             font.family: sampleRow.modelData.family
             font.pixelSize: sampleRow.modelData.size
-            color: "black"
+            color: Theme.ink
         }
     }
 }

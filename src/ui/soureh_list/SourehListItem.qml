@@ -21,17 +21,14 @@ AbstractButton {
     Keys.onReturnPressed: activated()
     Keys.onEnterPressed: activated()
 
-    background: Rectangle {
-        color: row.ListView.isCurrentItem && row.ListView.view.activeFocus ? Qt.rgba(0.31, 0.35, 0.17, 0.10)
-             : row.hovered ? Qt.rgba(0.31, 0.35, 0.17, 0.05) : "transparent"
-        // The thin divider above every row but the first.
-        Rectangle {
-            visible: row.index > 0
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: 1
-            color: Theme.separator
-        }
+    // The thin divider above every row but the first; the focus ring is drawn over the
+    // pictures, below.
+    background: RowBackground {
+        control: row
+        current: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+        dividerOnTop: true
+        dividerVisible: row.index > 0
+        ring: false
     }
 
     contentItem: Row {
@@ -51,8 +48,7 @@ AbstractButton {
             Text {
                 anchors.centerIn: parent
                 text: row.nozol
-                font.family: Theme.nabiFamily
-                font.pixelSize: 20
+                font: Theme.sourehName
                 color: Theme.dark
             }
         }
@@ -68,9 +64,8 @@ AbstractButton {
             Text {
                 anchors.centerIn: parent
                 text: row.name
-                font.family: Theme.nabiFamily
-                font.pixelSize: 20
-                color: "white"
+                font: Theme.sourehName
+                color: Theme.onPlate
             }
         }
         Item {
@@ -87,8 +82,7 @@ AbstractButton {
             Text {
                 anchors.centerIn: parent
                 text: String(row.number)
-                font.family: Theme.titleFamily
-                font.pixelSize: 24
+                font: Theme.sourehNumber
                 color: Theme.dark
             }
         }

@@ -48,8 +48,7 @@ FocusScope {
             background: FocusRing { control: searchLabel }
             contentItem: Text {
                 text: "\u200Fجستجو"
-                font.family: Theme.defaultFamily
-                font.pixelSize: 18
+                font: Theme.body
                 color: Theme.primary
                 horizontalAlignment: Text.AlignHCenter
                 verticalAlignment: Text.AlignVCenter
@@ -64,8 +63,7 @@ FocusScope {
             anchors.rightMargin: 16
             anchors.verticalCenter: parent.verticalCenter
             focus: true
-            font.family: Theme.defaultFamily
-            font.pixelSize: 18
+            font: Theme.body
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fنام سوره را وارد کنید"
             placeholderTextColor: Theme.hint
@@ -99,51 +97,26 @@ FocusScope {
         }
     }
 
-    BusyIndicator {
-        objectName: "loadingIndicator"
-        anchors.centerIn: list
-        running: controller.status === ScreenStatus.Loading
-        visible: running
-        palette.dark: Theme.primary
+    // The indicator in the list's place; the error, with the search row gone, in the middle.
+    ListStateView {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: searchRow.visible ? searchRow.bottom : parent.top
+        anchors.bottom: parent.bottom
+        status: controller.status
+        errorMessage: controller.errorMessage
+        onRetry: controller.retry()
     }
 
-    Column {
-        objectName: "errorView"
-        anchors.centerIn: parent
-        spacing: 16
-        visible: controller.status === ScreenStatus.Error
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u200F" + controller.errorMessage
-            font.family: Theme.titleFamily
-            font.pixelSize: 24
-            color: Theme.primary
-        }
-        MediumButton {
-            objectName: "retryButton"
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: 150
-            height: 60
-            title: "\u200Fتلاش مجدد"
-            onTap: controller.retry()
-        }
-    }
-
-    ListView {
+    KeyboardListView {
         id: list
         objectName: "sourehList"
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: searchRow.bottom
         anchors.bottom: parent.bottom
-        clip: true
         model: controller.model
         visible: controller.status === ScreenStatus.Ready
-        reuseItems: true
-        keyNavigationEnabled: true
-        highlightFollowsCurrentItem: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: ScrollBar {}
         Keys.onUpPressed: event => {
             if (currentIndex <= 0)
                 field.forceActiveFocus()
@@ -151,13 +124,10 @@ FocusScope {
                 event.accepted = false
         }
         // Letters typed while the list has focus go on in the filter.
-        Keys.onPressed: event => {
-            if (event.text.length > 0 && event.text.charCodeAt(0) >= 32
-                    && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier))) {
-                field.forceActiveFocus()
-                field.insert(field.cursorPosition, event.text)
-                event.accepted = true
-            }
+        forwardsText: true
+        onTextTyped: text => {
+            field.forceActiveFocus()
+            field.insert(field.cursorPosition, text)
         }
 
         delegate: SourehListItem {

@@ -24,10 +24,6 @@ FocusScope {
     signal longPressed(int index)
 
     readonly property bool lastOfSoureh: verse === soureh.verse
-    readonly property bool dark: controller ? controller.darkMode : false
-    readonly property color textColor: playing ? (dark ? Theme.playingDark : Theme.playingLight)
-                                               : (dark ? "white" : "black")
-    readonly property color translationColor: playing ? textColor : (dark ? "white" : Theme.primary)
 
     implicitHeight: column.implicitHeight + 24
     activeFocusOnTab: false
@@ -35,8 +31,7 @@ FocusScope {
     Rectangle {
         objectName: "ayeBackground"
         anchors.fill: parent
-        color: row.page % 2 === 1 ? (row.dark ? Theme.darkPage : Theme.page)
-                                  : (row.dark ? Theme.darkBand : Theme.bar)
+        color: row.page % 2 === 1 ? Theme.readerPage : Theme.readerBand
     }
 
     TapHandler {
@@ -61,10 +56,10 @@ FocusScope {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.family: row.controller ? row.controller.arabicFamily : Theme.nabiFamily
-            font.pixelSize: row.controller ? row.controller.fontSize : 18
+            font.family: row.controller ? row.controller.arabicFamily : Theme.ayahFallback.family
+            font.pixelSize: row.controller ? row.controller.fontSize : Theme.ayahFallback.pixelSize
             font.weight: row.playing ? Font.DemiBold : Font.Normal
-            color: row.textColor
+            color: row.playing ? Theme.playingText : Theme.ayahText
         }
         Text {
             objectName: "translationText"
@@ -73,10 +68,10 @@ FocusScope {
             textFormat: Text.PlainText
             wrapMode: Text.Wrap
             horizontalAlignment: Text.AlignHCenter
-            font.family: row.controller ? row.controller.persianFamily : Theme.iranSansMobileFamily
-            font.pixelSize: row.controller ? row.controller.fontSize : 18
+            font.family: row.controller ? row.controller.persianFamily : Theme.translationFallback.family
+            font.pixelSize: row.controller ? row.controller.fontSize : Theme.translationFallback.pixelSize
             font.weight: row.playing ? Font.DemiBold : Font.Normal
-            color: row.translationColor
+            color: row.playing ? Theme.playingText : Theme.translationText
         }
         Row {
             objectName: "ayeButtons"

@@ -26,8 +26,7 @@ AbstractButton {
     }
     contentItem: Text {
         text: "\u200F" + cell.label + "\n" + Helpers.arabicNumber(cell.number)
-        font.family: Theme.defaultFamily
-        font.pixelSize: 20
+        font: Theme.indicator
         color: Theme.primary
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter

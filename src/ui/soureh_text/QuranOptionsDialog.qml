@@ -20,9 +20,7 @@ DialogFrame {
     Text {
         width: parent.width
         text: "\u200Fاز منوی زیر یک گزینه را انتخاب کنید"
-        font.family: Theme.defaultFamily
-        font.bold: true
-        font.pixelSize: 18
+        font: Theme.bodyStrong
         color: Theme.dark
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -31,8 +29,7 @@ DialogFrame {
     Text {
         width: parent.width
         text: "\u200Fتوجه: برای پخش صوت این آیه کلیک کنید و دستتان را روی آیه نگه دارید"
-        font.family: Theme.defaultFamily
-        font.pixelSize: 15
+        font: Theme.note
         color: Theme.dark
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap

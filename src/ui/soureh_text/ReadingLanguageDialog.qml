@@ -13,9 +13,7 @@ DialogFrame {
     Text {
         width: parent.width
         text: "\u200Fزبان پخش صوت را انتخاب کنید"
-        font.family: Theme.defaultFamily
-        font.bold: true
-        font.pixelSize: 18
+        font: Theme.bodyStrong
         color: Theme.dark
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap
@@ -38,8 +36,7 @@ DialogFrame {
             onChanged: value => dialog.choice = value
             Text {
                 text: "\u200F" + modeRow.modelData.label
-                font.family: Theme.defaultFamily
-                font.pixelSize: 18
+                font: Theme.body
                 color: Theme.onSurface
             }
         }

@@ -28,10 +28,7 @@ FocusScope {
         onReplaceRequested: (soureh, ayeNumber) => screen.replaceRequested(soureh, ayeNumber)
         onScrollRequested: (row, durationMs) => list.scrollToRow(row, durationMs, true)
         onListReady: list.openAt(controller.initialRow)
-        onFollowPlayback: (row, durationMs) => {
-            if (list.followPlaying)
-                list.scrollToRow(row, durationMs, false)
-        }
+        onFollowPlayback: (row, durationMs) => list.follow(row, durationMs)
     }
 
     // The opener replaces this screen by a reader of that surah (see ReaderOpener).
@@ -117,21 +114,7 @@ FocusScope {
             screen.showOptions(controller.model.refAt(controller.currentIndex))
         } else if (event.key === Qt.Key_Space && !event.isAutoRepeat) {
             screen.playStop()
-        } else if (event.key === Qt.Key_Up) {
-            list.scrollByHand(-60)
-        } else if (event.key === Qt.Key_Down) {
-            list.scrollByHand(60)
-        } else if (event.key === Qt.Key_PageUp) {
-            list.scrollByHand(-list.height * 0.9)
-        } else if (event.key === Qt.Key_PageDown) {
-            list.scrollByHand(list.height * 0.9)
-        } else if (event.key === Qt.Key_Home) {
-            list.followPlaying = false
-            list.scrollToRow(0, 0, true)
-        } else if (event.key === Qt.Key_End) {
-            list.followPlaying = false
-            list.positionViewAtEnd()
-        } else {
+        } else if (!list.scrollKey(event.key)) {
             return
         }
         event.accepted = true
@@ -140,7 +123,7 @@ FocusScope {
     Rectangle {
         objectName: "pageBackground"
         anchors.fill: parent
-        color: controller.darkMode ? Theme.darkPage : Theme.page
+        color: Theme.readerPage
     }
 
     // The title bar keeps the light page colour in dark mode too.
@@ -165,9 +148,7 @@ FocusScope {
             objectName: "title"
             anchors.centerIn: parent
             text: "\u200F" + controller.title
-            font.family: Theme.quranTahaFamily
-            font.pixelSize: 22
-            font.bold: true
+            font: Theme.readerTitle
             color: Theme.dark
         }
         Rectangle {
@@ -186,35 +167,13 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        BusyIndicator {
-            objectName: "loadingIndicator"
-            anchors.centerIn: parent
-            running: controller.status === ScreenStatus.Loading && !controller.replacing
-            visible: running
-            palette.dark: Theme.primary
-        }
-
-        Column {
-            objectName: "errorView"
-            anchors.centerIn: parent
-            spacing: 16
-            visible: controller.status === ScreenStatus.Error || controller.fontError.length > 0
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "\u200F" + (controller.status === ScreenStatus.Error ? controller.errorMessage : controller.fontError)
-                font.family: Theme.titleFamily
-                font.pixelSize: 24
-                color: Theme.primary
-            }
-            MediumButton {
-                objectName: "retryButton"
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: 150
-                height: 60
-                visible: controller.status === ScreenStatus.Error
-                title: "\u200Fتلاش مجدد"
-                onTap: controller.retry()
-            }
+        ListStateView {
+            anchors.fill: parent
+            status: controller.status
+            loading: controller.status === ScreenStatus.Loading && !controller.replacing
+            errorMessage: controller.errorMessage
+            fontError: controller.fontError
+            onRetry: controller.retry()
         }
 
         Item {
@@ -264,7 +223,7 @@ FocusScope {
                 color: Theme.separator
             }
 
-            ListView {
+            ReaderListView {
                 id: list
                 objectName: "ayeList"
                 anchors.left: indicators.right
@@ -273,14 +232,8 @@ FocusScope {
                 anchors.bottom: parent.bottom
                 anchors.leftMargin: 0.5
                 anchors.rightMargin: 0.5
-                clip: true
+                controller: controller
                 model: controller.model
-                reuseItems: true
-                cacheBuffer: 400
-                boundsBehavior: Flickable.StopAtBounds
-                flickDeceleration: 3000
-                maximumFlickVelocity: 6000
-                ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
                 bottomMargin: 56
 
                 delegate: AyeItem {
@@ -290,132 +243,6 @@ FocusScope {
                     onOptionsRequested: item => screen.showOptions(item)
                     onLongPressed: index => screen.playFrom(index)
                     onTaligheRequested: text => screen.showTalighe(text)
-                }
-
-                function openAt(row: int) {
-                    positionViewAtIndex(row, ListView.Beginning)
-                    settle.later(row)
-                }
-                // After a jump the row jumped to is the current one. It is positioned again
-                // once the rows around it are built: their real heights can move it from
-                // where the estimate put it (the last rows above all).
-                function settleAt(row: int) {
-                    if (scroll.running)
-                        return
-                    positionViewAtIndex(row, ListView.Beginning)
-                    const range = fullyVisibleRange()
-                    controller.settleAt(row, range[0], range[1])
-                }
-                // Whether the list keeps the playing row in view: until the user scrolls by
-                // hand, and again from the next long press or play.
-                property bool followPlaying: true
-                onMovementStarted: followPlaying = false
-                function scrollByHand(delta: real) {
-                    followPlaying = false
-                    scrollBy(delta)
-                }
-                function scrollBy(delta: real) {
-                    scroll.stop()
-                    const top = originY - topMargin
-                    const bottom = Math.max(top, originY + contentHeight + bottomMargin - height)
-                    contentY = Math.max(top, Math.min(bottom, contentY + delta))
-                }
-                // Animated to where positionViewAtIndex would put the row, then settled there
-                // (rows met on the way may change the estimate).
-                // A jump makes its row the current one; following playback only scrolls, and
-                // the rows it brings into view count as any scrolling's.
-                function scrollToRow(row: int, durationMs: int, jump: bool) {
-                    scroll.stop()
-                    const from = contentY
-                    positionViewAtIndex(row, ListView.Beginning)
-                    const to = contentY
-                    if (!jump && to === from)
-                        return
-                    if (durationMs <= 0) {
-                        if (jump)
-                            settle.later(row)
-                        else
-                            reportVisible(true)
-                        return
-                    }
-                    contentY = from
-                    scroll.row = row
-                    scroll.jump = jump
-                    scroll.from = from
-                    scroll.to = to
-                    scroll.duration = durationMs
-                    scroll.start()
-                }
-                // Rows passed during a jump are not reported; the jump settles at its end.
-                function reportVisible(scrolled: bool) {
-                    if (count === 0 || height <= 0 || scroll.running)
-                        return
-                    const range = fullyVisibleRange()
-                    controller.reportFullyVisible(range[0], range[1], scrolled)
-                }
-                // The rows wholly inside the view, or the one row that fills it: [first, last],
-                // [-1, -1] for none.
-                function fullyVisibleRange() {
-                    const top = contentY
-                    const bottom = contentY + height
-                    let first = -1, last = -1, filling = -1
-                    let i = indexAt(width / 2, top)
-                    if (i < 0)
-                        i = indexAt(width / 2, top + 1)
-                    for (; i >= 0 && i < count; ++i) {
-                        const item = itemAtIndex(i)
-                        if (!item || item.y >= bottom)
-                            break
-                        if (item.y >= top - 0.5 && item.y + item.height <= bottom + 0.5) {
-                            if (first < 0)
-                                first = i
-                            last = i
-                        } else if (item.y <= top + 0.5 && item.y + item.height >= bottom - 0.5) {
-                            filling = i
-                        }
-                    }
-                    if (first < 0 && filling >= 0)
-                        first = last = filling
-                    return [first, last]
-                }
-                onContentYChanged: reportVisible(true)
-                onHeightChanged: reportVisible(false)
-                onContentHeightChanged: reportVisible(false)
-
-                NumberAnimation {
-                    id: scroll
-                    property int row: 0
-                    property bool jump: true
-                    target: list
-                    property: "contentY"
-                    easing.type: Easing.InOutQuad
-                    onFinished: {
-                        if (jump)
-                            settle.later(row)
-                        else
-                            list.reportVisible(true)
-                    }
-                }
-                // Runs the settling once the event that asked for it has been handled.
-                Timer {
-                    id: settle
-                    property int row: 0
-                    interval: 0
-                    function later(target: int) {
-                        row = target
-                        restart()
-                    }
-                    onTriggered: list.settleAt(row)
-                }
-                WheelHandler {
-                    // Wheel scrolling is scrolling by hand; it stops a running jump instead of
-                    // fighting it. The list itself still takes the wheel.
-                    target: null
-                    acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                    onWheel: {
-                        list.followPlaying = false
-                        scroll.stop()
-                    }
                 }
             }
 
@@ -477,7 +304,7 @@ FocusScope {
                             objectName: "increaseTextSize"
                             anchors.horizontalCenter: parent.horizontalCenter
                             source: Assets.increase
-                            tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.9)
+                            tint: Theme.toolIcon
                             accessibleName: "بزرگ کردن متن"
                             onTap: controller.increaseFontSize()
                             onHold: controller.resetFontSizeToDefault()
@@ -485,15 +312,14 @@ FocusScope {
                         Text {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: "\u200Fاندازه متن"
-                            font.family: Theme.defaultFamily
-                            font.pixelSize: 14
+                            font: Theme.caption
                             color: Theme.primary
                         }
                         IconControl {
                             objectName: "decreaseTextSize"
                             anchors.horizontalCenter: parent.horizontalCenter
                             source: Assets.decrease
-                            tint: Qt.rgba(Theme.primary.r, Theme.primary.g, Theme.primary.b, 0.9)
+                            tint: Theme.toolIcon
                             accessibleName: "کوچک کردن متن"
                             onTap: controller.decreaseFontSize()
                             onHold: controller.resetFontSizeToDefault()

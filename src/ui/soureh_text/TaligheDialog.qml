@@ -17,10 +17,9 @@ DialogFrame {
         objectName: "taligheText"
         width: parent.width
         text: "\u200F" + dialog.text
-        font.family: Theme.iranSansMobileFamily
-        font.pixelSize: 18
+        font: Theme.prose
         lineHeightMode: Text.FixedHeight
-        lineHeight: 18 * 1.75
+        lineHeight: Theme.prose.pixelSize * 1.75
         color: Theme.dark
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.WordWrap

@@ -40,16 +40,13 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: cell.heading.length > 0
             text: cell.heading
-            font.family: Theme.defaultFamily
-            font.bold: true
-            font.pixelSize: 18
+            font: Theme.bodyStrong
             color: Theme.primary
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\u200F" + cell.label
-            font.family: Theme.defaultFamily
-            font.pixelSize: 14
+            font: Theme.caption
             color: Theme.primary
         }
     }

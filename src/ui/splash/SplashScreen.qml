@@ -46,25 +46,21 @@ Item {
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200FNoravel قرآن"
-                font.family: Theme.titleFamily
-                font.pixelSize: 32
+                font: Theme.splashTitle
                 color: Theme.dark
             }
             Item { width: 1; height: 8 }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "Darvelin"
-                font.family: Theme.titleFamily
-                font.pixelSize: 30
+                font: Theme.splashSubtitle
                 color: Theme.dark
             }
             Item { width: 1; height: 70 }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: "\u200Fنسخه آزمایشی"
-                font.family: Theme.defaultFamily
-                font.bold: true
-                font.pixelSize: 16
+                font: Theme.splashNote
                 color: Theme.primary
             }
         }

@@ -2,9 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Noravel
 
-// What a list screen shows in place of its list: the activity indicator while loading, a
-// text when the list is ready but empty, the error's message with a retry button, or a font
-// key that cannot be resolved.
+// What a screen shows in place of its content: the activity indicator while loading, a text
+// when the list is ready but empty, the error's message with a retry button, or a font key
+// that cannot be resolved. Every screen with a list (and the reader) uses it.
 Item {
     id: root
     property int status: ScreenStatus.Loading
@@ -13,12 +13,15 @@ Item {
     property bool empty: false
     // Shown for a ready, empty list; nothing when empty.
     property string emptyText
+    // A screen that keeps its content on show while it loads (the reader being replaced by
+    // the next one) turns the indicator off.
+    property bool loading: root.status === ScreenStatus.Loading
     signal retry()
 
     BusyIndicator {
         objectName: "loadingIndicator"
         anchors.centerIn: parent
-        running: root.status === ScreenStatus.Loading
+        running: root.loading
         visible: running
         palette.dark: Theme.primary
     }
@@ -27,8 +30,7 @@ Item {
         anchors.centerIn: parent
         visible: root.status === ScreenStatus.Ready && root.empty && root.emptyText.length > 0
         text: "\u200F" + root.emptyText
-        font.family: Theme.titleFamily
-        font.pixelSize: 24
+        font: Theme.message
         color: Theme.primary
     }
     Text {
@@ -36,8 +38,7 @@ Item {
         anchors.centerIn: parent
         visible: root.status === ScreenStatus.Ready && !root.empty && root.fontError.length > 0
         text: "\u200F" + root.fontError
-        font.family: Theme.titleFamily
-        font.pixelSize: 24
+        font: Theme.message
         color: Theme.primary
     }
     Column {
@@ -48,8 +49,7 @@ Item {
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
             text: "\u200F" + root.errorMessage
-            font.family: Theme.titleFamily
-            font.pixelSize: 24
+            font: Theme.message
             color: Theme.primary
         }
         MediumButton {

@@ -30,9 +30,8 @@ AbstractButton {
     }
     contentItem: Text {
         text: root.title
-        color: "white"
-        font.family: Theme.titleFamily
-        font.pixelSize: 20
+        color: Theme.onPlate
+        font: Theme.plateButton
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

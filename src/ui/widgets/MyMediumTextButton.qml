@@ -6,7 +6,7 @@ import Noravel
 AbstractButton {
     id: root
     property string title
-    property font titleFont: Qt.font({ family: Theme.titleFamily, pixelSize: 20 })
+    property font titleFont: Theme.plateButton
     signal tap()
 
     implicitWidth: implicitContentWidth + leftPadding + rightPadding

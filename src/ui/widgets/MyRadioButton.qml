@@ -39,7 +39,7 @@ Item {
             radius: 10
             color: "transparent"
             border.width: 2
-            border.color: root.selected ? Theme.tint : "#8A000000"
+            border.color: root.selected ? Theme.tint : Theme.markOff
             Rectangle {
                 anchors.centerIn: parent
                 width: 10

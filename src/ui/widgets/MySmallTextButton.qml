@@ -1,9 +1,9 @@
 import QtQuick
 import Noravel
 
-// The smaller cartouche: small-body style at 14, tighter padding.
+// The smaller cartouche: the small button text, tighter padding.
 MyMediumTextButton {
     horizontalPadding: 24
     verticalPadding: 8
-    titleFont: Qt.font({ family: Theme.defaultFamily, pixelSize: 14 })
+    titleFont: Theme.smallButton
 }

@@ -13,17 +13,25 @@ Rectangle {
     property color baseColor: "transparent"
     property color dividerColor: Theme.separator
 
-    color: current ? Qt.rgba(0.31, 0.35, 0.17, 0.10)
-         : control && control.hovered ? Qt.rgba(0.31, 0.35, 0.17, 0.05) : baseColor
+    // Where the divider runs; the surah list draws it above every row but the first.
+    property bool dividerOnTop: false
+    property bool dividerVisible: true
+    // Without it the row shows no ring of its own (the surah row draws its ring above its
+    // content instead).
+    property bool ring: true
+
+    color: current ? Theme.rowCurrent
+         : control && control.hovered ? Theme.rowHover : baseColor
     Rectangle {
+        visible: root.dividerVisible
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        y: root.dividerOnTop ? 0 : parent.height - height
         height: 1
         color: root.dividerColor
     }
     FocusRing {
-        control: root.control
+        control: root.ring ? root.control : null
         anchors.margins: 2
     }
 }

@@ -29,8 +29,7 @@ Item {
         text: "\u200F" + root.heading
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignRight
-        font.family: Theme.defaultFamily
-        font.pixelSize: 16
+        font: Theme.rowHeading
         color: Theme.primary
     }
     Text {
@@ -43,8 +42,7 @@ Item {
         text: "\u200F" + root.time
         textFormat: Text.PlainText
         horizontalAlignment: Text.AlignRight
-        font.family: Theme.defaultFamily
-        font.pixelSize: 16
+        font: Theme.rowHeading
         color: Theme.primary
     }
     Text {
@@ -58,8 +56,8 @@ Item {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.family: root.arabicFamily
-        font.pixelSize: 24
-        color: "black"
+        font.pixelSize: Theme.listAyahSize
+        color: Theme.ink
     }
     Text {
         id: translationText
@@ -72,7 +70,7 @@ Item {
         wrapMode: Text.Wrap
         horizontalAlignment: Text.AlignHCenter
         font.family: root.persianFamily
-        font.pixelSize: 20
+        font.pixelSize: Theme.listTranslationSize
         color: Theme.primary
     }
     MyMediumTextButton {

@@ -16,9 +16,7 @@ Item {
     Text {
         anchors.centerIn: parent
         text: root.title
-        color: "white"
-        font.family: Theme.defaultFamily
-        font.bold: true
-        font.pixelSize: 18
+        color: Theme.onPlate
+        font: Theme.bodyStrong
     }
 }

@@ -36,8 +36,7 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             text: root.title
             color: Theme.primary
-            font.family: Theme.titleFamily
-            font.pixelSize: 18
+            font: Theme.pictureButton
         }
     }
 

@@ -38,9 +38,8 @@ Item {
             anchors.margins: 16
             anchors.verticalCenter: parent.verticalCenter
             text: root.shownText
-            color: "white"
-            font.family: Theme.defaultFamily
-            font.pixelSize: 18
+            color: Theme.onDark
+            font: Theme.body
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.WordWrap
         }

@@ -1,10 +1,11 @@
 import QtQuick
 import QtQuick.Controls
 
-// The list of a screen that lists ayahs to open (search results, bookmarks, recents): rows
-// built only as they come into view and reused, and the keys of a desktop list: Up/Down move
-// the current row, PageUp/PageDown by what the view shows, Home/End to the ends. Enter on a
-// row is the row's own.
+// The list of a screen whose rows are opened (the surah list, search results, bookmarks,
+// recents): rows built only as they come into view and reused, and the keys of a desktop
+// list: Up/Down move the current row, PageUp/PageDown by what the view shows, Home/End to the
+// ends. Enter on a row is the row's own. A list with a filter field beside it hands the
+// text typed in it over with `textTyped`.
 ListView {
     id: list
     clip: true
@@ -13,6 +14,8 @@ ListView {
     highlightFollowsCurrentItem: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
+    property bool forwardsText: false
+    signal textTyped(string text)
     // A list that was empty (while it loaded) has a current row again once it has rows.
     onCountChanged: {
         if (currentIndex < 0 && count > 0)
@@ -57,6 +60,9 @@ ListView {
             currentIndex = 0
         else if (event.key === Qt.Key_End && count > 0)
             currentIndex = count - 1
+        else if (forwardsText && event.text.length > 0 && event.text.charCodeAt(0) >= 32
+                 && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier)))
+            textTyped(event.text)
         else
             return
         event.accepted = true
