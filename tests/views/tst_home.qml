@@ -29,6 +29,9 @@ Item {
         function makeHome() {
             const home = createTemporaryObject(homeComponent, scene)
             waitForRendering(home)
+            // The surah list opens a moment later and takes the keyboard: wait for it, so a
+            // test's own focus is not taken from it.
+            tryCompare(findChild(home, "contentNavigator"), "depth", 2)
             return home
         }
 

@@ -130,8 +130,7 @@ FocusScope {
             textFormat: Text.PlainText
             horizontalAlignment: Text.AlignRight
             wrapMode: Text.Wrap
-            font.family: Theme.defaultFamily
-            font.pixelSize: 16
+            font: Theme.rowHeading
             color: Theme.primary
         }
     }

@@ -22,6 +22,13 @@ ListView {
             currentIndex = 0
     }
 
+    // At once: following the current row is animated, and a page key pressed before the
+    // view arrived would count from where it was.
+    function moveTo(row: int) {
+        currentIndex = row
+        positionViewAtIndex(row, ListView.Contain)
+    }
+
     // The row at the top or bottom edge of the view, -1 when none is there.
     function edgeRow(bottom: bool): int {
         return indexAt(width / 2, bottom ? contentY + height - 1 : contentY + 1)
@@ -57,9 +64,9 @@ ListView {
         else if (event.key === Qt.Key_PageUp)
             pageUp()
         else if (event.key === Qt.Key_Home && count > 0)
-            currentIndex = 0
+            moveTo(0)
         else if (event.key === Qt.Key_End && count > 0)
-            currentIndex = count - 1
+            moveTo(count - 1)
         else if (forwardsText && event.text.length > 0 && event.text.charCodeAt(0) >= 32
                  && !(event.modifiers & (Qt.ControlModifier | Qt.AltModifier)))
             textTyped(event.text)
