@@ -62,7 +62,14 @@ void WindowFrame::setSize(int width, int height)
 {
     if (!m_window)
         return;
-    const QSize size(width, height);
+    QSize size(width, height);
+    // A window that can be resized is asked for no more than the screen shows: a small
+    // screen gets the whole screen, not a window whose edges lie beyond it.
+    QScreen *screen = m_window->screen() ? m_window->screen() : QGuiApplication::primaryScreen();
+    if (m_resizable && screen) {
+        const QSize room = screen->availableGeometry().size().shrunkBy(m_window->frameMargins());
+        size = size.boundedTo(room).expandedTo(m_window->minimumSize());
+    }
     // A fixed window's limits move with it, before the resize, so they do not clamp it.
     if (!m_resizable) {
         m_window->setMaximumSize(QSize(maxExtent, maxExtent));

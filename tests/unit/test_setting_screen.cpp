@@ -84,21 +84,26 @@ private Q_SLOTS:
         QCOMPARE(testsupport::readFile(m_support->file(PreferenceStore::fileName)), fileBefore);
     }
 
-    void savingWritesTheThreeTextsAndCloses()
+    void savingWritesTheChoicesAndCloses()
     {
         SettingController controller;
         QSignalSpy closed(&controller, &SettingController::closeRequested);
         m_snackBars.clear();
+        QVERIFY(!controller.darkMode());
         controller.setArabicFont(QStringLiteral("iransans"));
+        controller.setDarkMode(true);
+        QVERIFY(!settingChangeNotifier().darkMode());
         controller.save();
         QTRY_COMPARE(closed.count(), 1);
         const QJsonObject file = preferenceFile(*m_support);
         QCOMPARE(file.value("karvest.arabicFont").toString(), QStringLiteral("iransans"));
         QCOMPARE(file.value("karvest.persianFont").toString(), QStringLiteral("vazir"));
         QCOMPARE(file.value("karvest.qari").toString(), QStringLiteral("torvani"));
+        QCOMPARE(file.value("karvest.darkMode").toBool(), true);
         QCOMPARE(file.value("karvest.fontSize").toDouble(), 22.0);
         QCOMPARE(file.value("other").toInt(), 1);
         QTRY_COMPARE(settingChangeNotifier().arabicFont(), QStringLiteral("iransans"));
+        QVERIFY(settingChangeNotifier().darkMode());
         QTRY_COMPARE(m_snackBars, QStringList{QStringLiteral("باموفقیت ذخیره شد")});
     }
 

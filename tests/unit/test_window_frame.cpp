@@ -86,6 +86,18 @@ private Q_SLOTS:
         QCOMPARE(window.size(), QSize(1280, 720));
         QCOMPARE(window.minimumSize(), QSize(740, 640));
         QCOMPARE(window.maximumSize(), QSize((1 << 24) - 1, (1 << 24) - 1));
+
+        // Asked for its working size once it can be resized, a window on a smaller screen
+        // gets the screen's room, never less than its minimum.
+        // (The offscreen screen is 800 x 800: narrower than asked, tall enough.)
+        const QSize room = window.screen()->availableGeometry().size();
+        QVERIFY(room.width() > 740 && room.width() < 1280 && room.height() >= 720);
+        frame().setSize(1280, 720);
+        // The frame included, it fills the screen's width.
+        QCOMPARE(window.frameGeometry().width(), room.width());
+        QCOMPARE(window.height(), 720);
+        frame().setSize(600, 500);
+        QCOMPARE(window.size(), QSize(740, 640));
         QVERIFY(window.close());
     }
 

@@ -6,7 +6,8 @@ import NoravelTest
 
 Item {
     id: scene
-    width: 1000
+    // Wide enough for the menu beside the content.
+    width: 1200
     height: 560
 
     Component {
@@ -57,6 +58,41 @@ Item {
             tryCompare(panel, "opacity", 1, 2000)
             compare(scroll.contentY, 60, "the scroll position survives")
             compare(content.width, scene.width - 300)
+        }
+
+        // Below 1100 px the menu leaves the content the whole width and opens over it as a
+        // drawer, which takes the keyboard and closes by Escape, by a click beside it or by
+        // choosing an entry.
+        function test_aNarrowWindowFoldsTheMenuIntoADrawer() {
+            const home = makeHome()
+            const panel = findChild(home, "toolPanel")
+            const content = findChild(home, "contentNavigator")
+            const button = findChild(home, "toolPanelButton")
+            home.anchors.fill = undefined
+            home.height = scene.height
+            home.width = 900
+            verify(!panel.visible)
+            compare(content.width, 900)
+
+            mouseClick(button)
+            verify(panel.visible)
+            compare(content.width, 900, "the drawer lies over the content")
+            verify(findChild(home, "menu_sourehList").activeFocus, "and has the keyboard")
+            keyClick(Qt.Key_Escape)
+            verify(!panel.visible)
+
+            mouseClick(button)
+            mouseClick(home, 50, home.height / 2)
+            verify(!panel.visible, "a click beside it closes it")
+
+            mouseClick(button)
+            mouseClick(findChild(home, "menu_recents"))
+            verify(!panel.visible, "an entry chosen closes it")
+            tryVerify(() => content.currentItem && content.currentItem.objectName === "recentAyeScreen")
+
+            home.width = 1150
+            verify(panel.visible, "wide again, the menu is back beside the content")
+            compare(content.width, 850)
         }
 
         function test_fullScreenButtonTogglesIconAndTooltip() {

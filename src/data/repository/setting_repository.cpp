@@ -145,10 +145,11 @@ QCoro::Task<bool> SettingRepository::saveSetting(SettingInfoPtr info)
     PreferenceStore *store = openStore("saving");
     if (!store)
         co_return false;
-    // All three are written even when one fails, so memory holds the whole choice.
+    // Each is written even when one fails, so memory holds the whole choice.
     bool written = store->setString(key::qari, info->qari);
     written = store->setString(key::arabicFont, info->arabicFont) && written;
     written = store->setString(key::persianFont, info->persianFont) && written;
+    written = store->setBool(key::darkMode, info->darkMode) && written;
     if (!written)
         co_return false;
     loadSetting();

@@ -52,6 +52,11 @@ ThemePalette makeLight()
     p.panelShadow = QColor(0, 0, 0, 0x33);
     p.toolTip = QColor(0x61, 0x61, 0x61);
     p.onToolTip = QColor(Qt::white);
+    // The tint is too faint for an outline on the page (3:1 at least).
+    p.focusRing = p.primary;
+    p.onOrnament = p.dark;
+    // Pictures keep their own colours on a light page.
+    p.picture = QColor(Qt::transparent);
     p.readerPage = p.page;
     p.readerBand = p.bar;
     p.ayahText = QColor(Qt::black);
@@ -60,9 +65,39 @@ ThemePalette makeLight()
     return p;
 }
 
-ThemePalette makeDarkReader()
+// Every role inverted in tone: a fill that carried light text carries dark text, and text
+// drawn on the page is light. The reader keeps its own dark page and band.
+ThemePalette makeDark()
 {
-    ThemePalette p = makeLight();
+    ThemePalette p;
+    p.page = QColor(0x1E, 0x1E, 0x1E);
+    p.bar = QColor(0x2A, 0x2B, 0x24);
+    p.primary = QColor(0xC5, 0xCD, 0x8F);
+    p.onPrimary = QColor(0x1E, 0x1E, 0x1E);
+    p.surface = QColor(0x2A, 0x2A, 0x2A);
+    p.onSurface = QColor(0xEC, 0xEB, 0xE4);
+    p.dark = QColor(0xD8, 0xDB, 0xB8);
+    p.onDark = QColor(0x1E, 0x1E, 0x1E);
+    p.tint = QColor(0xA9, 0xB0, 0x72);
+    p.hint = QColor(0xFF, 0xFF, 0xFF, 0x70);
+    p.barrier = QColor(0, 0, 0, 0xB0);
+    p.separator = QColor(0xC5, 0xCD, 0x8F, 0x60);
+    p.highlight = QColor(0x8B, 0xC3, 0x4A, 0x60);
+    p.ink = QColor(0xEC, 0xEB, 0xE4);
+    p.onPlate = QColor(Qt::white);
+    p.rowCurrent = QColor(0xFF, 0xFF, 0xFF, 0x1A);
+    p.rowHover = QColor(0xFF, 0xFF, 0xFF, 0x0D);
+    p.hoverFill = QColor(0xFF, 0xFF, 0xFF, 0x14);
+    p.menuDivider = QColor(0xC5, 0xCD, 0x8F, 0x40);
+    p.toolIcon = p.primary;
+    p.markOff = QColor(0xFF, 0xFF, 0xFF, 0x8A);
+    p.headerShadow = QColor(0, 0, 0, 0x60);
+    p.panelShadow = QColor(0, 0, 0, 0x66);
+    p.toolTip = QColor(0xE0, 0xE0, 0xE0);
+    p.onToolTip = QColor(0x1E, 0x1E, 0x1E);
+    p.focusRing = p.primary;
+    p.onOrnament = QColor(0x4C, 0x4E, 0x30);
+    p.picture = p.primary;
     p.readerPage = QColor(0x1E, 0x1E, 0x1E);
     p.readerBand = QColor(0x28, 0x28, 0x28);
     p.ayahText = QColor(Qt::white);
@@ -73,15 +108,15 @@ ThemePalette makeDarkReader()
 
 } // namespace
 
-const ThemePalette &ThemePalette::light()
+const ThemePalette &ThemePalette::lightPalette()
 {
     static const ThemePalette palette = makeLight();
     return palette;
 }
 
-const ThemePalette &ThemePalette::darkReader()
+const ThemePalette &ThemePalette::darkPalette()
 {
-    static const ThemePalette palette = makeDarkReader();
+    static const ThemePalette palette = makeDark();
     return palette;
 }
 
@@ -107,7 +142,8 @@ Theme::Theme(QObject *parent)
 
 void Theme::setDarkMode(bool dark)
 {
-    const ThemePalette *palette = dark ? &ThemePalette::darkReader() : &ThemePalette::light();
+    const ThemePalette *palette =
+        dark ? &ThemePalette::darkPalette() : &ThemePalette::lightPalette();
     if (palette == m_palette)
         return;
     m_palette = palette;

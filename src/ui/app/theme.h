@@ -5,8 +5,7 @@
 #include <QObject>
 #include <QQmlEngine>
 
-// One palette's colours. The dark palette differs from the light one only in the reader's
-// roles so far; the other roles are the light ones until the dark look is finished.
+// One palette's colours, by role.
 struct ThemePalette {
     QColor page;
     QColor bar;
@@ -39,6 +38,12 @@ struct ThemePalette {
     QColor panelShadow;
     QColor toolTip;
     QColor onToolTip;
+    // Text on the light ornament pictures, whatever the page.
+    QColor onOrnament;
+    // The outline of the control that has the keyboard.
+    QColor focusRing;
+    // The tint of one-colour pictures (icons, ornaments); transparent keeps their own colour.
+    QColor picture;
     // The reader: its page, the band of every other page, the ayah text, the translation, and
     // the playing row's text.
     QColor readerPage;
@@ -47,8 +52,8 @@ struct ThemePalette {
     QColor translationText;
     QColor playingText;
 
-    static const ThemePalette &light();
-    static const ThemePalette &darkReader();
+    static const ThemePalette &lightPalette();
+    static const ThemePalette &darkPalette();
 };
 
 // The one source of the views' styles: colour roles from the palette in use, and the text
@@ -86,6 +91,9 @@ class Theme : public QObject {
     Q_PROPERTY(QColor panelShadow READ panelShadow NOTIFY paletteChanged)
     Q_PROPERTY(QColor toolTip READ toolTip NOTIFY paletteChanged)
     Q_PROPERTY(QColor onToolTip READ onToolTip NOTIFY paletteChanged)
+    Q_PROPERTY(QColor focusRing READ focusRing NOTIFY paletteChanged)
+    Q_PROPERTY(QColor onOrnament READ onOrnament NOTIFY paletteChanged)
+    Q_PROPERTY(QColor picture READ picture NOTIFY paletteChanged)
     Q_PROPERTY(QColor readerPage READ readerPage NOTIFY paletteChanged)
     Q_PROPERTY(QColor readerBand READ readerBand NOTIFY paletteChanged)
     Q_PROPERTY(QColor ayahText READ ayahText NOTIFY paletteChanged)
@@ -129,13 +137,14 @@ class Theme : public QObject {
     Q_PROPERTY(int listTranslationSize MEMBER listTranslationSize CONSTANT)
     Q_PROPERTY(int fontSampleSize MEMBER fontSampleSize CONSTANT)
     Q_PROPERTY(int smallBodySize MEMBER smallBodySize CONSTANT)
+    Q_PROPERTY(int readingMeasure MEMBER readingMeasure CONSTANT)
     Q_PROPERTY(int defaultTextSize MEMBER defaultTextSize CONSTANT)
     Q_PROPERTY(int themeAnimationMs MEMBER themeAnimationMs CONSTANT)
 
 public:
     explicit Theme(QObject *parent = nullptr);
 
-    bool darkMode() const { return m_palette == &ThemePalette::darkReader(); }
+    bool darkMode() const { return m_palette == &ThemePalette::darkPalette(); }
     // The one switch between the two palettes.
     void setDarkMode(bool dark);
 
@@ -165,16 +174,19 @@ public:
     QColor panelShadow() const { return m_palette->panelShadow; }
     QColor toolTip() const { return m_palette->toolTip; }
     QColor onToolTip() const { return m_palette->onToolTip; }
+    QColor focusRing() const { return m_palette->focusRing; }
+    QColor onOrnament() const { return m_palette->onOrnament; }
+    QColor picture() const { return m_palette->picture; }
     QColor readerPage() const { return m_palette->readerPage; }
     QColor readerBand() const { return m_palette->readerBand; }
     QColor ayahText() const { return m_palette->ayahText; }
     QColor translationText() const { return m_palette->translationText; }
     QColor playingText() const { return m_palette->playingText; }
 
-    QColor darkPage = ThemePalette::darkReader().readerPage;
-    QColor darkBand = ThemePalette::darkReader().readerBand;
-    QColor playingLight = ThemePalette::light().playingText;
-    QColor playingDark = ThemePalette::darkReader().playingText;
+    QColor darkPage = ThemePalette::darkPalette().readerPage;
+    QColor darkBand = ThemePalette::darkPalette().readerBand;
+    QColor playingLight = ThemePalette::lightPalette().playingText;
+    QColor playingDark = ThemePalette::darkPalette().playingText;
 
     QString defaultFamily;
     QString titleFamily;
@@ -205,6 +217,8 @@ public:
     int listTranslationSize = 20;
     int fontSampleSize = 18;
     int smallBodySize = 10;
+    // The reader's longest line, in ems of its text size.
+    int readingMeasure = 36;
     // The size of a text whose screen names none.
     int defaultTextSize = 14;
     int themeAnimationMs = 200;
@@ -213,5 +227,5 @@ Q_SIGNALS:
     void paletteChanged();
 
 private:
-    const ThemePalette *m_palette = &ThemePalette::light();
+    const ThemePalette *m_palette = &ThemePalette::lightPalette();
 };

@@ -21,21 +21,21 @@ ToolButton {
     Keys.onReturnPressed: root.tap()
     Keys.onEnterPressed: root.tap()
 
-    background: Rectangle {
+    background: ControlBackground {
+        control: root
         radius: width / 2
-        color: Theme.primary
-        opacity: root.down ? 0.18 : (root.hovered ? 0.08 : 0)
-        FocusRing { control: root; radius: width / 2 }
+        pressedOpacity: 0.18
+        hoverOpacity: 0.08
     }
     contentItem: Item {
-        Image {
+        AssetImage {
             anchors.centerIn: parent
             width: 24
             height: 24
             source: root.icon.source
+            tint: Theme.picture
             sourceSize.width: 48
             sourceSize.height: 48
-            smooth: true
         }
     }
     // A tooltip of its own rather than the shared attached one: the attached tooltip takes

@@ -10,7 +10,11 @@ Item {
     objectName: "homeScreen"
 
     property bool fullScreenFlag: false
-    property bool toolPanelFlag: true
+    property bool toolPanelFlag: !narrow
+    // Below this width the menu leaves the content its room: it folds away and opens over
+    // the content, from the header's menu button, as a drawer.
+    readonly property bool narrow: width < 1100
+    onNarrowChanged: toolPanelFlag = !narrow
 
     // Screens of the content area and of the top-level navigator, by declared component: the
     // menu and the shortcuts name these ids, so a misspelt screen fails the build's lint.
@@ -22,6 +26,8 @@ Item {
 
     // Back to the (empty) base page, then the chosen screen, fresh, with the keyboard focus.
     function openInContent(screen: Component): Item {
+        if (narrow)
+            toolPanelFlag = false
         contentNavigator.pop(null, StackView.Immediate)
         const page = contentNavigator.push(screen)
         contentNavigator.forceActiveFocus()
@@ -79,6 +85,9 @@ Item {
         if (toolPanelFlag) {
             toolPanel.opacity = 0
             panelFade.restart()
+            // The drawer over the content takes the keyboard with it.
+            if (narrow)
+                firstMenuEntry.forceActiveFocus(Qt.TabFocusReason)
         } else {
             panelFade.stop()
         }
@@ -91,14 +100,16 @@ Item {
             win.homeFramePending = true
     }
 
-    // The working frame: normal title bar with its buttons, 1280 x 720, at least 740 x 640.
+    // The working frame: normal title bar with its buttons, 1280 x 720 (or the screen's room),
+    // at least 740 x 640.
     WindowFrameRequest {
         id: homeFrame
         onApply: {
             WindowFrame.setTitleBarStyle(WindowFrame.Normal, true)
-            WindowFrame.setSize(1280, 720)
+            // Resizable first, so a small screen's room bounds the size asked for.
             WindowFrame.setMinimumSize(740, 640)
             WindowFrame.setResizable(true)
+            WindowFrame.setSize(1280, 720)
             WindowFrame.setMaximizable(true)
             WindowFrame.setClosable(true)
             WindowFrame.setMinimizable(true)
@@ -205,7 +216,7 @@ Item {
             anchors.top: parent.top
             anchors.bottom: parent.bottom
             anchors.left: parent.left
-            width: parent.width - (home.toolPanelFlag ? toolPanel.width : 0)
+            width: parent.width - (home.toolPanelFlag && !home.narrow ? toolPanel.width : 0)
             clip: true
             focus: true
             initialItem: Item { objectName: "contentBase" }
@@ -216,6 +227,23 @@ Item {
             interval: 10
             running: true
             onTriggered: home.openInContent(sourehListPage)
+        }
+
+        // The content behind the open drawer is dimmed; a click there or Escape closes it.
+        Rectangle {
+            objectName: "drawerBarrier"
+            anchors.fill: parent
+            visible: home.narrow && home.toolPanelFlag
+            color: Theme.barrier
+            MouseArea {
+                anchors.fill: parent
+                onClicked: home.toolPanelFlag = false
+            }
+        }
+        Shortcut {
+            sequence: "Escape"
+            enabled: home.narrow && home.toolPanelFlag
+            onActivated: home.toolPanelFlag = false
         }
 
         // The panel's soft shadow (black at 20 %, 10 wide) on the content beside it.
@@ -296,6 +324,7 @@ Item {
                         }
                     }
                     MenuEntry {
+                        id: firstMenuEntry
                         objectName: "menu_sourehList"
                         title: "\u200Fفهرست سوره ها"
                         onTap: home.openInContent(sourehListPage)

@@ -173,6 +173,31 @@ FocusScope {
                 }
             }
 
+            SettingHeader {
+                anchors.horizontalCenter: parent.horizontalCenter
+                title: "\u200Fپوسته"
+            }
+            Repeater {
+                model: [
+                    { value: "light", title: "روشن" },
+                    { value: "dark", title: "تیره" }
+                ]
+                MyRadioButton {
+                    id: themeRow
+                    required property var modelData
+                    objectName: "theme_" + modelData.value
+                    width: parent ? parent.width : 0
+                    value: modelData.value
+                    groupValue: controller.darkMode ? "dark" : "light"
+                    onChanged: value => controller.darkMode = value === "dark"
+                    Text {
+                        text: "\u200F" + themeRow.modelData.title
+                        font: Theme.bodyStrong
+                        color: Theme.ink
+                    }
+                }
+            }
+
             Item { width: 1; height: 16 }
             MediumButton {
                 objectName: "saveButton"

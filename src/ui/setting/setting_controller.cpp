@@ -55,6 +55,19 @@ void SettingController::setPersianFont(const QString &value)
     set(&SettingInfo::persianFont, value);
 }
 
+bool SettingController::darkMode() const
+{
+    return m_info ? m_info->darkMode : settingdefaults::darkMode;
+}
+
+void SettingController::setDarkMode(bool dark)
+{
+    if (!m_info || m_info->darkMode == dark)
+        return;
+    m_info->darkMode = dark;
+    Q_EMIT choiceChanged();
+}
+
 void SettingController::set(QString SettingInfo::*field, const QString &value)
 {
     if (!m_info || (*m_info).*field == value)

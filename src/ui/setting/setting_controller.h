@@ -16,6 +16,7 @@ class SettingController : public QObject {
     Q_PROPERTY(QString qari READ qari WRITE setQari NOTIFY choiceChanged)
     Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY choiceChanged)
     Q_PROPERTY(QString persianFont READ persianFont WRITE setPersianFont NOTIFY choiceChanged)
+    Q_PROPERTY(bool darkMode READ darkMode WRITE setDarkMode NOTIFY choiceChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
 public:
     static inline const QString savedMessage = QStringLiteral("باموفقیت ذخیره شد");
@@ -30,10 +31,12 @@ public:
     void setQari(const QString &value);
     void setArabicFont(const QString &value);
     void setPersianFont(const QString &value);
+    bool darkMode() const;
+    void setDarkMode(bool dark);
     bool saving() const { return m_saving; }
 
-    // Writes the three texts of the copy; the snack bar says how it went. Closes the screen
-    // (closeRequested) only when the file was written.
+    // Writes the copy's choices (reciter, fonts, theme); the snack bar says how it went. Closes the
+    // screen (closeRequested) only when the file was written.
     Q_INVOKABLE void save();
 
 Q_SIGNALS:

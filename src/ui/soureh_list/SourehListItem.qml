@@ -49,7 +49,7 @@ AbstractButton {
                 anchors.centerIn: parent
                 text: row.nozol
                 font: Theme.sourehName
-                color: Theme.dark
+                color: Theme.onOrnament
             }
         }
         Item {
@@ -83,9 +83,12 @@ AbstractButton {
                 anchors.centerIn: parent
                 text: String(row.number)
                 font: Theme.sourehNumber
-                color: Theme.dark
+                color: Theme.onOrnament
             }
         }
     }
-    FocusRing { control: row }
+    FocusRing {
+        control: row
+        visible: row.visualFocus || (row.ListView.isCurrentItem && row.ListView.view.activeFocus)
+    }
 }

@@ -77,12 +77,13 @@ FocusScope {
                     list.forceActiveFocus()
                 }
             }
-            Image {
+            AssetImage {
                 anchors.right: parent.right
                 anchors.rightMargin: 8
                 anchors.verticalCenter: parent.verticalCenter
                 width: 24
                 height: 24
+                tint: Theme.picture
                 source: Assets.search
                 sourceSize.width: 48
                 sourceSize.height: 48

@@ -45,9 +45,11 @@ FocusScope {
 
     Column {
         id: column
-        x: 16
+        // Lines a reader's eye can follow: at most a measure of ems, centred in a wide window.
+        width: Math.min(row.width - 32, Theme.readingMeasure
+                        * (row.controller ? row.controller.fontSize : Theme.ayahFallback.pixelSize))
+        x: (row.width - width) / 2
         y: 12
-        width: row.width - 32
         spacing: 8
         Text {
             objectName: "arabicText"

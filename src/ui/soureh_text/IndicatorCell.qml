@@ -12,17 +12,19 @@ AbstractButton {
 
     width: parent ? parent.width : 120
     implicitHeight: implicitContentHeight + 24
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.name: label
     onClicked: cell.tap()
     Keys.onReturnPressed: cell.tap()
     Keys.onEnterPressed: cell.tap()
 
-    background: Rectangle {
-        color: Theme.primary
-        opacity: cell.down ? 0.14 : (cell.hovered ? 0.06 : 0)
-        FocusRing { control: cell; anchors.margins: 2 }
+    background: ControlBackground {
+        control: cell
+        radius: 0
+        pressedOpacity: 0.14
+        hoverOpacity: 0.06
+        ringInset: 2
     }
     contentItem: Text {
         text: "\u200F" + cell.label + "\n" + Helpers.arabicNumber(cell.number)

@@ -126,7 +126,6 @@ FocusScope {
         color: Theme.readerPage
     }
 
-    // The title bar keeps the light page colour in dark mode too.
     Rectangle {
         id: titleBar
         objectName: "titleBar"

@@ -13,7 +13,7 @@ AbstractButton {
 
     width: parent ? parent.width : 120
     implicitHeight: implicitContentHeight + 20
-    focusPolicy: Qt.StrongFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     Accessible.name: label
     opacity: enabled ? 1 : 0.5
@@ -22,10 +22,12 @@ AbstractButton {
     Keys.onReturnPressed: cell.tap()
     Keys.onEnterPressed: cell.tap()
 
-    background: Rectangle {
-        color: Theme.primary
-        opacity: cell.down ? 0.14 : (cell.hovered ? 0.06 : 0)
-        FocusRing { control: cell; anchors.margins: 2 }
+    background: ControlBackground {
+        control: cell
+        radius: 0
+        pressedOpacity: 0.14
+        hoverOpacity: 0.06
+        ringInset: 2
     }
     contentItem: Column {
         spacing: 4
@@ -33,6 +35,7 @@ AbstractButton {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: String(cell.image).length > 0
             source: cell.image
+            tint: Theme.picture
             width: 32
             height: width * aspect
         }

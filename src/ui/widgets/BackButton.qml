@@ -17,10 +17,8 @@ ToolButton {
     ToolTip.visible: hovered || visualFocus
     ToolTip.delay: 500
     ToolTip.text: "\u200F" + tip
-    background: Rectangle {
+    background: ControlBackground {
+        control: root
         radius: width / 2
-        color: Theme.primary
-        opacity: root.down ? 0.16 : (root.hovered ? 0.07 : 0)
-        FocusRing { control: root; radius: width / 2 }
     }
 }

@@ -9,6 +9,6 @@ Rectangle {
     radius: 6
     color: "transparent"
     border.width: 2
-    border.color: Theme.tint
+    border.color: Theme.focusRing
     visible: control !== null && control.visualFocus
 }

@@ -24,12 +24,7 @@ AbstractButton {
     Keys.onReturnPressed: root.tap()
     Keys.onEnterPressed: root.tap()
 
-    background: Rectangle {
-        radius: 6
-        color: Theme.primary
-        opacity: root.down ? 0.16 : (root.hovered ? 0.07 : 0)
-        FocusRing { control: root }
-    }
+    background: ControlBackground { control: root }
     contentItem: AssetImage {
         source: root.source
         tint: root.tint

@@ -34,4 +34,15 @@ Rectangle {
         control: root.ring ? root.control : null
         anchors.margins: 2
     }
+    // The list's current row, outlined as a focused control is: the wash alone is too faint.
+    Rectangle {
+        objectName: "currentRowOutline"
+        anchors.fill: parent
+        anchors.margins: 2
+        radius: 6
+        color: "transparent"
+        border.width: 2
+        border.color: Theme.focusRing
+        visible: root.current && root.ring && !(root.control && root.control.visualFocus)
+    }
 }

@@ -24,13 +24,14 @@ AbstractButton {
     background: FocusRing { control: root }
     contentItem: Column {
         spacing: 2
-        Image {
+        AssetImage {
             anchors.horizontalCenter: parent.horizontalCenter
             source: root.image
+            tint: Theme.picture
             height: 50
+            width: height / aspect
             fillMode: Image.PreserveAspectFit
             sourceSize.height: 100
-            smooth: true
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
