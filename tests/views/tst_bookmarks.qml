@@ -125,6 +125,8 @@ Item {
             compare(top, s.list.itemAtIndex(3))
             compare(s.list.contentY - top.y, 10)
             compare(findChild(top, "heading").text, "\u200Fسوره البقره - آیه ٥")
+            // The row clicked, not the first, is the one the keys act on.
+            compare(s.list.currentIndex, 3)
         }
 
         function test_keyboard() {

@@ -95,6 +95,20 @@ Item {
             compare(content.width, 850)
         }
 
+        function test_f11TogglesFullScreenAndF1ShowsTheKeys() {
+            const home = makeHome()
+            keyClick(Qt.Key_F11)
+            verify(home.fullScreenFlag)
+            keyClick(Qt.Key_F11)
+            verify(!home.fullScreenFlag)
+            keyClick(Qt.Key_F1)
+            const sheet = findChild(home, "shortcutsDialog")
+            verify(sheet, "the shortcuts sheet opens")
+            tryVerify(() => sheet.opened)
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+        }
+
         function test_fullScreenButtonTogglesIconAndTooltip() {
             const home = makeHome()
             const button = findChild(home, "fullScreenButton")

@@ -79,6 +79,50 @@ Item {
             }
         }
 
+        // End and Home land on the last and first ayah at once, the indicators with them.
+        function test_endAndHomeGoToTheEndsWithTheirIndicators() {
+            const r = openReader(2)
+            keyClick(Qt.Key_End)
+            tryCompare(r.reader.controller, "currentVerse", 286)
+            settle(r.list)
+            const last = r.list.itemAtIndex(285)
+            verify(last.y + last.height <= r.list.contentY + r.list.height + 0.5,
+                   "the last ayah is wholly in view")
+            compare(indicator(r.reader, "pageIndicator"), "\u200Fصفحه\n٤٩")
+            compare(indicator(r.reader, "juzIndicator"), "\u200Fجزء\n٣")
+            keyClick(Qt.Key_Home)
+            tryCompare(r.reader.controller, "currentVerse", 1)
+            compare(topRow(r.list), 0)
+            compare(indicator(r.reader, "pageIndicator"), "\u200Fصفحه\n٢")
+        }
+
+        // The keys of the reader's own actions act on the current ayah and surah.
+        function test_keysForTheCurrentAyahAndTheNeighbourSurahs() {
+            const r = openReader(2, 255)
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            const item = r.reader.controller.model.refAt(254)
+            const wasBookmarked = AyeActions.isBookmarked(item)
+            keyClick(Qt.Key_D, Qt.ControlModifier)
+            tryVerify(() => AyeActions.isBookmarked(item) !== wasBookmarked)
+            keyClick(Qt.Key_D, Qt.ControlModifier)
+            tryVerify(() => AyeActions.isBookmarked(item) === wasBookmarked)
+
+            const size = r.reader.controller.fontSize
+            keyClick(Qt.Key_Equal, Qt.ControlModifier)
+            verify(r.reader.controller.fontSize > size)
+            keyClick(Qt.Key_0, Qt.ControlModifier)
+            tryCompare(r.reader.controller, "fontSize", 20)
+
+            keyClick(Qt.Key_PageDown, Qt.ControlModifier)
+            tryVerify(() => r.stack.currentItem !== r.reader && r.stack.currentItem.soureh.id === 3
+                      && !r.stack.busy, 5000)
+            const next = r.stack.currentItem
+            tryCompare(next.controller, "status", ScreenStatus.Ready, 10000)
+            next.forceActiveFocus()
+            keyClick(Qt.Key_PageUp, Qt.ControlModifier)
+            tryVerify(() => r.stack.currentItem !== next && r.stack.currentItem.soureh.id === 2, 5000)
+        }
+
         function test_lastRowButtons_data() {
             return [
                 { tag: "surah 1", surah: 1, previous: false, next: true },
@@ -332,11 +376,11 @@ Item {
             compare(speed.heading, "1.0X")
         }
 
-        function test_darkModeKeepsTheTitleBarLight() {
+        function test_darkModeDarkensTheWholeReader() {
             TestHooks.setDarkMode(true)
             const r = openReader(1)
             compare(findChild(r.reader, "pageBackground").color, Theme.darkPage)
-            compare(findChild(r.reader, "titleBar").color, Theme.page)
+            compare(findChild(r.reader, "titleBar").color, Theme.darkPage)
             compare(findChild(r.list.itemAtIndex(0), "ayeBackground").color, Theme.darkPage)
             compare(findChild(r.list.itemAtIndex(0), "arabicText").color, "#ffffff")
             TestHooks.setDarkMode(false)

@@ -27,6 +27,7 @@ Item {
 
         function cleanup() {
             TestHooks.saveFontSettings("torvani", "nabi", "iransans")
+            TestHooks.setDarkMode(false)
         }
 
         function openSettings() {
@@ -117,21 +118,42 @@ Item {
             compare(TestHooks.storedPreference("arabicFont"), "quranTaha")
         }
 
-        function test_eachSampleIsDrawnInItsOwnFont() {
+        // Each sample in its own font at one size, so they compare, beside the font's name.
+        function test_eachSampleIsDrawnInItsOwnFontAndNamed() {
             const s = openSettings()
             const expected = {
-                "arabicFont_nabi": ["Nabi", 18], "arabicFont_quranTaha": ["QuranTaha", Theme.defaultTextSize],
-                "arabicFont_vazir": ["Vazir", 18], "arabicFont_iransans": ["IranSansMobile", 18],
-                "persianFont_nabi": ["Nabi", 18], "persianFont_vazir": ["Vazir", 18],
-                "persianFont_iransans": ["IranSansMobile", 18]
+                "arabicFont_nabi": ["Nabi", "نبی"], "arabicFont_quranTaha": ["QuranTaha", "طه"],
+                "arabicFont_vazir": ["Vazir", "وزیر"], "arabicFont_iransans": ["IranSansMobile", "ایران‌سنس"],
+                "persianFont_nabi": ["Nabi", "نبی"], "persianFont_vazir": ["Vazir", "وزیر"],
+                "persianFont_iransans": ["IranSansMobile", "ایران‌سنس"]
             }
             for (const name in expected) {
                 const texts = FontCheck.textItems(row(s.screen, name))
-                compare(texts.length, 1, name)
+                compare(texts.length, 2, name)
                 compare(texts[0].font.family, expected[name][0], name)
-                compare(texts[0].font.pixelSize, expected[name][1], name)
+                compare(texts[0].font.pixelSize, 18, name)
+                compare(texts[1].text, "\u200F" + expected[name][1], name)
+                compare(findChild(row(s.screen, name), "radioMark").Accessible.name, expected[name][1])
             }
-            verify(Theme.defaultTextSize !== 18)
+        }
+
+        // A click on a row's label chooses it; the theme chosen is saved with the rest and
+        // turns the whole program dark.
+        function test_aLabelClickChoosesAndTheThemeIsSaved() {
+            const s = openSettings()
+            const dark = row(s.screen, "theme_dark")
+            verify(row(s.screen, "theme_light").selected && !dark.selected)
+            const scroll = findChild(s.screen, "settingScroll")
+            scroll.contentY = scroll.contentHeight - scroll.height
+            waitForRendering(s.screen)
+            mouseClick(findChild(dark, "radioLabel"))
+            verify(dark.selected)
+            verify(!Theme.darkMode, "nothing changes before the save")
+            mouseClick(row(s.screen, "saveButton"))
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(JSON.parse(TestHooks.preferenceFileText())["karvest.darkMode"], true)
+            tryVerify(() => Theme.darkMode)
+            compare(Theme.page, Theme.darkPage)
         }
     }
 }

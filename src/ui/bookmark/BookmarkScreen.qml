@@ -28,6 +28,7 @@ FocusScope {
     property bool shownBefore: false
     property int restoreRow: -1
     property real restoreOffset: 0
+    property int restoreCurrent: -1
     StackView.onActivated: {
         if (shownBefore)
             reload()
@@ -37,6 +38,7 @@ FocusScope {
         const top = list.itemAt(list.width / 2, list.contentY + 1)
         restoreRow = list.indexAt(list.width / 2, list.contentY + 1)
         restoreOffset = top !== null ? list.contentY - top.y : 0
+        restoreCurrent = list.currentIndex
         controller.retry()
     }
     Connections {
@@ -52,6 +54,7 @@ FocusScope {
             list.positionViewAtIndex(row, ListView.Beginning)
             list.contentY += screen.restoreOffset
             list.returnToBounds()
+            list.currentIndex = Math.min(screen.restoreCurrent, list.count - 1)
         }
     }
 
@@ -77,7 +80,11 @@ FocusScope {
             width: ListView.view.width
             arabicFamily: controller.arabicFamily
             persianFamily: controller.persianFamily
-            onActivated: controller.open(index)
+            // The row opened stays the current one for the keys after returning.
+            onActivated: {
+                ListView.view.currentIndex = index
+                controller.open(index)
+            }
             onDeleteRequested: controller.remove(index)
         }
     }

@@ -75,6 +75,22 @@ Item {
         return dialog
     }
 
+    Component { id: shortcutsSheet; ShortcutsDialog {} }
+    function showShortcuts(): Item {
+        const dialog = shortcutsSheet.createObject(home)
+        dialog.closed.connect(dialog.destroy)
+        dialog.open()
+        return dialog
+    }
+    Shortcut {
+        sequences: ["F1", "Ctrl+/"]
+        onActivated: home.showShortcuts()
+    }
+    Shortcut {
+        sequence: "F11"
+        onActivated: home.toggleFullScreen()
+    }
+
     function toggleFullScreen() {
         fullScreenFlag = !fullScreenFlag
         WindowFrame.setFullScreen(fullScreenFlag)

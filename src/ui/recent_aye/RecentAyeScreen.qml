@@ -58,7 +58,11 @@ FocusScope {
             width: ListView.view.width
             arabicFamily: controller.arabicFamily
             persianFamily: controller.persianFamily
-            onActivated: controller.open(index)
+            // The row opened stays the current one for the keys after returning.
+            onActivated: {
+                ListView.view.currentIndex = index
+                controller.open(index)
+            }
         }
     }
 

@@ -56,6 +56,7 @@ FocusScope {
             font: Theme.body
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fمتن خود را بنویسید"
+            Accessible.name: "متن جستجو"
             placeholderTextColor: Theme.hint
             color: Theme.onSurface
             leftPadding: 16
@@ -89,15 +90,21 @@ FocusScope {
                     objectName: "modeSegment" + index
                     width: screen.segmentWidth
                     height: 40
-                    checkable: false
+                    // Checkable, so a screen reader hears which one is on.
+                    checkable: true
+                    checked: selected
                     focusPolicy: Qt.StrongFocus
                     hoverEnabled: true
                     readonly property bool selected: controller.mode === index
                     Accessible.role: Accessible.RadioButton
                     Accessible.checked: selected
                     Accessible.name: modelData
-                    onClicked: controller.mode = index === 0 ? SearchInQuranController.Quran
-                                                             : SearchInQuranController.Tarjome
+                    onClicked: {
+                        controller.mode = index === 0 ? SearchInQuranController.Quran
+                                                      : SearchInQuranController.Tarjome
+                        // A click on the one that is on leaves it on.
+                        checked = Qt.binding(() => segment.selected)
+                    }
                     Keys.onReturnPressed: clicked()
                     background: Rectangle {
                         radius: 8
@@ -167,7 +174,11 @@ FocusScope {
             delegate: SearchItemWidget {
                 width: ListView.view.width
                 controller: controller
-                onActivated: controller.open(index)
+                // The row opened stays the current one for the keys after returning.
+                onActivated: {
+                    ListView.view.currentIndex = index
+                    controller.open(index)
+                }
             }
         }
     }

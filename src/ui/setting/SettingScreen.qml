@@ -142,10 +142,10 @@ FocusScope {
             }
             Repeater {
                 model: [
-                    { value: "nabi", family: Helpers.getArabicFontFamily("nabi"), size: Theme.fontSampleSize },
-                    { value: "quranTaha", family: Helpers.getArabicFontFamily("quranTaha"), size: Theme.defaultTextSize },
-                    { value: "vazir", family: Helpers.getArabicFontFamily("vazir"), size: Theme.fontSampleSize },
-                    { value: "iransans", family: Helpers.getArabicFontFamily("iransans"), size: Theme.fontSampleSize }
+                    { value: "nabi", name: "نبی", family: Helpers.getArabicFontFamily("nabi") },
+                    { value: "quranTaha", name: "طه", family: Helpers.getArabicFontFamily("quranTaha") },
+                    { value: "vazir", name: "وزیر", family: Helpers.getArabicFontFamily("vazir") },
+                    { value: "iransans", name: "ایران‌سنس", family: Helpers.getArabicFontFamily("iransans") }
                 ]
                 SampleRow {
                     sample: "بِسْمِ ٱللَّٰهِ ٱلرَّحْمٰنِ ٱلرَّحِيمِ"
@@ -161,9 +161,9 @@ FocusScope {
             }
             Repeater {
                 model: [
-                    { value: "nabi", family: Helpers.getPersianFontFamily("nabi"), size: Theme.fontSampleSize },
-                    { value: "vazir", family: Helpers.getPersianFontFamily("vazir"), size: Theme.fontSampleSize },
-                    { value: "iransans", family: Helpers.getPersianFontFamily("iransans"), size: Theme.fontSampleSize }
+                    { value: "nabi", name: "نبی", family: Helpers.getPersianFontFamily("nabi") },
+                    { value: "vazir", name: "وزیر", family: Helpers.getPersianFontFamily("vazir") },
+                    { value: "iransans", name: "ایران‌سنس", family: Helpers.getPersianFontFamily("iransans") }
                 ]
                 SampleRow {
                     sample: "به نام خدای بزرگوار مهربان"
@@ -186,6 +186,7 @@ FocusScope {
                     id: themeRow
                     required property var modelData
                     objectName: "theme_" + modelData.value
+                    accessibleName: modelData.title
                     width: parent ? parent.width : 0
                     value: modelData.value
                     groupValue: controller.darkMode ? "dark" : "light"
@@ -233,11 +234,24 @@ FocusScope {
         property string sample
         width: parent ? parent.width : 0
         value: modelData.value
-        Text {
-            text: "\u200F" + sampleRow.sample
-            font.family: sampleRow.modelData.family
-            font.pixelSize: sampleRow.modelData.size
-            color: Theme.ink
+        accessibleName: modelData.name
+        // The sample in the font, one size for all so they compare, and the font's name.
+        Row {
+            spacing: 12
+            layoutDirection: Qt.RightToLeft
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u200F" + sampleRow.sample
+                font.family: sampleRow.modelData.family
+                font.pixelSize: Theme.fontSampleSize
+                color: Theme.ink
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u200F" + sampleRow.modelData.name
+                font: Theme.caption
+                color: Theme.primary
+            }
         }
     }
 }

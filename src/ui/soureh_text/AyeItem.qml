@@ -27,6 +27,8 @@ FocusScope {
 
     implicitHeight: column.implicitHeight + 24
     activeFocusOnTab: false
+    Accessible.role: Accessible.ListItem
+    Accessible.name: "آیه " + verse + ": " + arabicLine + " — " + translation
 
     Rectangle {
         objectName: "ayeBackground"

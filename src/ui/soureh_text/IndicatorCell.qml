@@ -14,7 +14,8 @@ AbstractButton {
     implicitHeight: implicitContentHeight + 24
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
-    Accessible.name: label
+    // The value with its name, as a screen reader should say it.
+    Accessible.name: label + " " + number
     onClicked: cell.tap()
     Keys.onReturnPressed: cell.tap()
     Keys.onEnterPressed: cell.tap()

@@ -12,11 +12,25 @@ DialogFrame {
     property bool bookmarkedAtOpen: false
     Component.onCompleted: bookmarkedAtOpen = AyeActions.isBookmarked(item)
 
+    // The ayah acted on, so a choice is never made blind.
+    property string heading
+
+    // One width for every choice: a column of ragged buttons read as unrelated.
     component Choice: MyMediumTextButton {
-        anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
-        width: parent ? Math.min(parent.width, implicitWidth + 40) : implicitWidth
+        width: parent ? parent.width : implicitWidth
     }
 
+    Text {
+        objectName: "optionsHeading"
+        visible: dialog.heading.length > 0
+        width: parent.width
+        text: "\u200F" + dialog.heading
+        font: Theme.message
+        color: Theme.dark
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        bottomPadding: 8
+    }
     Text {
         width: parent.width
         text: "\u200Fاز منوی زیر یک گزینه را انتخاب کنید"

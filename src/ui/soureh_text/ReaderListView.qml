@@ -42,12 +42,14 @@ ListView {
             scrollByHand(-height * 0.9)
         } else if (key === Qt.Key_PageDown) {
             scrollByHand(height * 0.9)
-        } else if (key === Qt.Key_Home) {
+        } else if (key === Qt.Key_Home && count > 0) {
             followPlaying = false
             scrollToRow(0, 0, true)
-        } else if (key === Qt.Key_End) {
+        } else if (key === Qt.Key_End && count > 0) {
+            // A jump to the last row, settled once the rows before it are built: their real
+            // heights move the end, and the last ayah becomes the current one.
             followPlaying = false
-            positionViewAtEnd()
+            scrollToRow(count - 1, 0, true)
         } else {
             return false
         }
@@ -160,6 +162,18 @@ ListView {
             restart()
         }
         onTriggered: list.settleAt(row)
+    }
+    // Ctrl and the wheel step the text size, as in a browser.
+    WheelHandler {
+        acceptedModifiers: Qt.ControlModifier
+        acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+        onWheel: event => {
+            if (event.angleDelta.y > 0)
+                list.controller.increaseFontSize()
+            else if (event.angleDelta.y < 0)
+                list.controller.decreaseFontSize()
+            event.accepted = true
+        }
     }
     WheelHandler {
         // Wheel scrolling is scrolling by hand; it stops a running jump instead of fighting

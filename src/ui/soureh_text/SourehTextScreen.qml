@@ -8,9 +8,12 @@ import Noravel
 // which also replaces it by another reader for the previous or next surah, a juz or a page
 // outside this surah, so that back always returns to the screen that opened the first one.
 //
-// Keys: Up/Down, PageUp/PageDown, Home/End scroll; Ctrl+= and Ctrl+- step the text size;
-// Ctrl+G goes to an ayah; the context-menu key opens the current ayah's options; Space
-// plays and stops; Escape or Alt+Left leave. While playing, the list follows the playing row
+// Keys: Up/Down, PageUp/PageDown scroll; Home/End go to the first and last ayah; Ctrl+= and
+// Ctrl+- (and Ctrl+wheel) step the text size, Ctrl+0 resets it; Ctrl+G, Ctrl+J and Ctrl+P go
+// to an ayah, a juz, a page; Ctrl+PageUp/PageDown open the previous/next surah; Ctrl+C
+// copies the current ayah with its translation, Ctrl+D bookmarks it or removes its
+// bookmark; the context-menu key opens its options; Space plays and stops; Escape or
+// Alt+Left leave. While playing, the list follows the playing row
 // until the user scrolls away by hand.
 FocusScope {
     id: screen
@@ -88,8 +91,15 @@ FocusScope {
         d.chosen.connect(language => controller.startDownloadAll(language))
         return d
     }
+    function toggleBookmark(item) {
+        if (AyeActions.isBookmarked(item))
+            AyeActions.unBookmark(item)
+        else
+            AyeActions.bookmark(item)
+    }
     function showOptions(item) {
-        return openDialog(optionsDialog, { item: item })
+        return openDialog(optionsDialog, { item: item, heading: "سوره " + screen.soureh.name
+                                                                 + " - آیه " + Helpers.arabicNumber(item.verse) })
     }
     function showTalighe(text) {
         return openDialog(taligheDialog, { text: text })
@@ -108,8 +118,22 @@ FocusScope {
             controller.increaseFontSize()
         } else if (ctrl && event.key === Qt.Key_Minus) {
             controller.decreaseFontSize()
+        } else if (ctrl && event.key === Qt.Key_0) {
+            controller.resetFontSizeToDefault()
         } else if (ctrl && event.key === Qt.Key_G) {
             screen.showAyeDialog()
+        } else if (ctrl && event.key === Qt.Key_J) {
+            screen.showJuzDialog()
+        } else if (ctrl && event.key === Qt.Key_P) {
+            screen.showPageDialog()
+        } else if (ctrl && event.key === Qt.Key_PageUp && screen.soureh.id > 1) {
+            controller.previousSoureh()
+        } else if (ctrl && event.key === Qt.Key_PageDown && screen.soureh.id < 114) {
+            controller.nextSoureh()
+        } else if (ctrl && event.key === Qt.Key_C && controller.model.count > 0) {
+            AyeActions.copy(controller.model.refAt(controller.currentIndex), AyeActions.AyahAndTranslation)
+        } else if (ctrl && event.key === Qt.Key_D && controller.model.count > 0) {
+            screen.toggleBookmark(controller.model.refAt(controller.currentIndex))
         } else if (event.key === Qt.Key_Menu && controller.model.count > 0) {
             screen.showOptions(controller.model.refAt(controller.currentIndex))
         } else if (event.key === Qt.Key_Space && !event.isAutoRepeat) {
@@ -234,6 +258,8 @@ FocusScope {
                 controller: controller
                 model: controller.model
                 bottomMargin: 56
+                Accessible.role: Accessible.List
+                Accessible.name: controller.title
 
                 delegate: AyeItem {
                     width: ListView.view.width
@@ -353,9 +379,10 @@ FocusScope {
         }
     }
 
+    // A whole pixel: half a pixel at a fractional place is not drawn at all.
     component Separator: Rectangle {
         width: parent ? parent.width : 0
-        height: 0.5
+        height: 1
         color: Theme.separator
     }
 }

@@ -15,7 +15,7 @@ AbstractButton {
     implicitHeight: implicitContentHeight + 20
     focusPolicy: Qt.TabFocus
     hoverEnabled: true
-    Accessible.name: label
+    Accessible.name: heading.length > 0 ? label + " " + heading : label
     opacity: enabled ? 1 : 0.5
     onClicked: cell.tap()
     onPressAndHold: cell.hold()

@@ -3,14 +3,16 @@ import QtQuick.Controls
 import Noravel
 
 // One row of a single-choice list: the mark at the left, the label at the right. The row
-// never selects itself; the owner sets groupValue. Only the mark takes input, and only
-// when it is not already selected.
+// never selects itself; the owner sets groupValue. The mark takes the keyboard; a click
+// anywhere on the row chooses it, and only when it is not already selected.
 Item {
     id: root
     property var value
     property var groupValue
     default property alias title: labelHolder.data
     readonly property bool selected: value === groupValue
+    // The mark's name for a screen reader.
+    property string accessibleName
     signal changed(var value)
 
     implicitWidth: mark.width + labelHolder.childrenRect.width + 16
@@ -22,6 +24,7 @@ Item {
         focusPolicy: Qt.StrongFocus
         Accessible.role: Accessible.RadioButton
         Accessible.checked: root.selected
+        Accessible.name: root.accessibleName
         onClicked: {
             if (!root.selected)
                 root.changed(root.value)
@@ -48,6 +51,12 @@ Item {
                 color: Theme.tint
                 visible: root.selected
             }
+        }
+    }
+    TapHandler {
+        onTapped: {
+            if (!root.selected)
+                root.changed(root.value)
         }
     }
     Item {
