@@ -54,7 +54,7 @@ FocusScope {
             list.positionViewAtIndex(row, ListView.Beginning)
             list.contentY += screen.restoreOffset
             list.returnToBounds()
-            list.currentIndex = Math.min(screen.restoreCurrent, list.count - 1)
+            list.markCurrent(Math.min(screen.restoreCurrent, list.count - 1))
         }
     }
 
@@ -82,7 +82,7 @@ FocusScope {
             persianFamily: controller.persianFamily
             // The row opened stays the current one for the keys after returning.
             onActivated: {
-                ListView.view.currentIndex = index
+                list.markCurrent(index)
                 controller.open(index)
             }
             onDeleteRequested: controller.remove(index)

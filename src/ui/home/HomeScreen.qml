@@ -76,8 +76,8 @@ Item {
     }
 
     Component { id: shortcutsSheet; ShortcutsDialog {} }
-    function showShortcuts(): Item {
-        const dialog = shortcutsSheet.createObject(home)
+    function showShortcuts(): ShortcutsDialog {
+        const dialog = shortcutsSheet.createObject(home) as ShortcutsDialog
         dialog.closed.connect(dialog.destroy)
         dialog.open()
         return dialog

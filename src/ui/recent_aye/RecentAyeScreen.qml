@@ -60,7 +60,7 @@ FocusScope {
             persianFamily: controller.persianFamily
             // The row opened stays the current one for the keys after returning.
             onActivated: {
-                ListView.view.currentIndex = index
+                list.markCurrent(index)
                 controller.open(index)
             }
         }

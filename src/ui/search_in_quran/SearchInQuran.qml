@@ -176,7 +176,7 @@ FocusScope {
                 controller: controller
                 // The row opened stays the current one for the keys after returning.
                 onActivated: {
-                    ListView.view.currentIndex = index
+                    list.markCurrent(index)
                     controller.open(index)
                 }
             }

@@ -29,6 +29,14 @@ ListView {
         positionViewAtIndex(row, ListView.Contain)
     }
 
+    // The row a click opened becomes the current one where it stands: a row partly out of
+    // view is not scrolled, so the place kept for the return stays the user's.
+    function markCurrent(row: int) {
+        const y = contentY
+        currentIndex = row
+        contentY = y
+    }
+
     // The row at the top or bottom edge of the view, -1 when none is there.
     function edgeRow(bottom: bool): int {
         return indexAt(width / 2, bottom ? contentY + height - 1 : contentY + 1)
