@@ -59,17 +59,19 @@ Item {
             const row = createTemporaryObject(radioRow, scene, { value: 3, groupValue: 1 })
             changedSpy.clear()
             changedSpy.target = row
-            mouseClick(findChild(row, "radioLabel"))
-            compare(changedSpy.count, 0, "the label takes no input")
             mouseClick(findChild(row, "radioMark"))
             compare(changedSpy.count, 1)
             compare(changedSpy.signalArguments[0][0], 3)
+            mouseClick(findChild(row, "radioLabel"))
+            compare(changedSpy.count, 2, "the label chooses the row as the mark does")
+            compare(changedSpy.signalArguments[1][0], 3)
             // The owner decides: without a new groupValue the row stays unselected.
             verify(!row.selected)
             row.groupValue = 3
             verify(row.selected)
             mouseClick(findChild(row, "radioMark"))
-            compare(changedSpy.count, 1)
+            mouseClick(findChild(row, "radioLabel"))
+            compare(changedSpy.count, 2, "a chosen row does not report again")
         }
 
         function test_valuesCompareByEquality() {
@@ -130,9 +132,11 @@ Item {
             q.currentChanged.disconnect(onChange)
             q.dismissed.disconnect(onGone)
             compare(shown, ["باموفقیت ذخیره شد", "دوم"])
-            verify(goneAt[0] - shownAt[0] >= 2000, "the first stayed its full time")
+            // The timer's clock and Date.now() each count whole milliseconds, so a full
+            // 2000 ms can read as 1999 here.
+            verify(goneAt[0] - shownAt[0] >= 1999, "the first stayed its full time: " + (goneAt[0] - shownAt[0]))
             verify(shownAt[1] >= goneAt[0], "the second waited for the first to leave")
-            verify(goneAt[1] - shownAt[1] >= 2000, "the second stayed its full time")
+            verify(goneAt[1] - shownAt[1] >= 1999, "the second stayed its full time: " + (goneAt[1] - shownAt[1]))
             compare(host.shownText, "دوم", "the text stays while the bar slides away")
         }
     }
