@@ -9,19 +9,19 @@ DialogFrame {
     width: 480
 
     readonly property var keys: [
-        { keys: "F1 ،Ctrl+/", what: "همین فهرست" },
+        { keys: "F1, Ctrl+/", what: "همین فهرست" },
         { keys: "F11", what: "حالت تمام صفحه" },
         { keys: "Ctrl+F", what: "جستجو در قرآن و ترجمه" },
-        { keys: "Tab ،Shift+Tab", what: "رفتن بین دکمه‌ها" },
-        { keys: "Up Down ،PageUp PageDown ،Home End", what: "حرکت در فهرست‌ها و متن سوره" },
+        { keys: "Tab, Shift+Tab", what: "رفتن بین دکمه‌ها" },
+        { keys: "Up Down, PageUp PageDown, Home End", what: "حرکت در فهرست‌ها و متن سوره" },
         { keys: "Enter", what: "باز کردن ردیف انتخاب شده" },
         { keys: "Escape", what: "بازگشت یا بستن" },
         { keys: "Space", what: "پخش و توقف صوت" },
         { keys: "Ctrl+C", what: "کپی آیه و ترجمه" },
         { keys: "Ctrl+D", what: "نشان کردن آیه یا حذف نشان" },
-        { keys: "Ctrl+G ،Ctrl+J ،Ctrl+P", what: "رفتن به آیه، جزء، صفحه" },
-        { keys: "Ctrl+PageUp ،Ctrl+PageDown", what: "سوره قبل، سوره بعد" },
-        { keys: "Ctrl+= ،Ctrl+- ،Ctrl+0", what: "بزرگ و کوچک کردن متن، اندازه پیش‌فرض" },
+        { keys: "Ctrl+G, Ctrl+J, Ctrl+P", what: "رفتن به آیه، جزء، صفحه" },
+        { keys: "Ctrl+PageUp, Ctrl+PageDown", what: "سوره قبل، سوره بعد" },
+        { keys: "Ctrl+=, Ctrl+-, Ctrl+0", what: "بزرگ و کوچک کردن متن، اندازه پیش‌فرض" },
         { keys: "Menu", what: "امکانات آیه" }
     ]
 
