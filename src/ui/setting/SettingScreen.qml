@@ -88,22 +88,24 @@ FocusScope {
             bottomPadding: 24
             spacing: 8
 
-            Item {
+            // The title above the ornament: drawn over it, the medallion sat in its letters.
+            Column {
                 objectName: "title"
                 width: parent.width
-                height: 96
-                AssetImage {
-                    anchors.centerIn: parent
-                    source: Assets.borderSign
-                    width: 320
-                    height: width * aspect
-                }
+                spacing: 4
                 Text {
-                    anchors.centerIn: parent
+                    anchors.horizontalCenter: parent.horizontalCenter
                     text: "\u200Fتنظیمات"
                     font: Theme.message
                     color: Theme.ink
                 }
+                AssetImage {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    source: Assets.borderSign
+                    width: 320
+                    height: width * aspect
+                }
+                Item { width: 1; height: 8 }
             }
 
             SettingHeader {
