@@ -174,6 +174,7 @@ private:
 
     std::shared_ptr<Script> m_script;
     std::unique_ptr<ReaderPlayback> m_playback;
+    QStringList m_prefetches; // files asked for ahead of their turn
     SourehPtr m_surah;
     std::vector<SourehItemPtr> m_items;
     qint64 m_settingsMode = 1;
@@ -206,8 +207,13 @@ private:
             item->verse = verse;
             m_items.push_back(item);
         }
-        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request,
+                           bool prefetch) {
             const QString file = fileFor(item, isTranslation);
+            if (prefetch) {
+                m_prefetches << file;
+                return;
+            }
             m_script->log << QLatin1Char('?') + file;
             if (std::exchange(m_failNext, false)) {
                 answerError(request);
@@ -345,6 +351,7 @@ private Q_SLOTS:
         m_failNext = false;
         m_held.clear();
         m_scrolls.clear();
+        m_prefetches.clear();
         openReader(2, 12);
     }
 
@@ -435,6 +442,29 @@ private Q_SLOTS:
             if (!step(text.trimmed()))
                 QFAIL(qPrintable(QStringLiteral("at step: ") + text.trimmed()));
         }
+    }
+
+    // Once a file plays, the next one of the mode is fetched ahead; none after the last.
+    void prefetchesTheNextFileOfTheMode_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("prefetched");
+        QTest::newRow("mode 3") << "mode 3; press 5; end; end"
+                                << "T5 A6 T6";
+        QTest::newRow("mode 4 to the end") << "mode 4; press 11; end; end; end"
+                                           << "A11 T12 A12";
+        QTest::newRow("mode 1, last ayah") << "press 12"
+                                           << "";
+        QTest::newRow("stopped: nothing more") << "press 1; hold; click; answer A1"
+                                               << "";
+    }
+    void prefetchesTheNextFileOfTheMode()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, prefetched);
+        for (const QString &text : script.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            QVERIFY2(step(text.trimmed()), qPrintable(text));
+        QCOMPARE(m_prefetches.join(QLatin1Char(' ')), prefetched);
     }
 };
 

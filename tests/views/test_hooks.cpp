@@ -87,9 +87,15 @@ void TestHooks::holdAudioDownloads()
         m_server = std::make_unique<AudioTestServer>();
     AudioTestServer::Response held;
     held.holdUntil = 1000000;
-    for (int aye = 1; aye <= 7; ++aye)
+    for (int aye = 1; aye <= 7; ++aye) {
         m_server->setResponse(QStringLiteral("/quran/torvani/00100%1.mp3").arg(aye), held);
+        m_server->setResponse(QStringLiteral("/data/Alafasy_128kbps/00100%1.mp3").arg(aye), held);
+    }
     PreferenceStore::instance().setString(QStringLiteral("recitationHost"), m_server->host());
+    // Whatever the reciter, nothing leaves the loopback server.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"),
+                                          QStringLiteral("http://%1/data/").arg(m_server->host()));
+    PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
 }
 
 void TestHooks::serveAudio(int surah, int count, double seconds)
@@ -112,21 +118,21 @@ void TestHooks::serveAudio(int surah, int count, double seconds)
         const QString name = QStringLiteral("%1%2.mp3")
                                  .arg(surah, 3, 10, QLatin1Char('0'))
                                  .arg(aye, 3, 10, QLatin1Char('0'));
-        m_server->setResponse(QStringLiteral("/rec/") + name, response);
-        m_server->setResponse(QStringLiteral("/tr/") + name, response);
+        m_server->setResponse(QStringLiteral("/data/Alafasy_128kbps/") + name, response);
+        m_server->setResponse(
+            QStringLiteral("/data/translations/Fooladvand_Hedayatfar_40Kbps/") + name, response);
     }
-    const QString base = QStringLiteral("http://") + m_server->host();
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
-                                          base + QStringLiteral("/rec/"));
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
-                                          base + QStringLiteral("/tr/"));
+    // The archive's layout on the loopback server, for the default reciter.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"),
+                                          QStringLiteral("http://%1/data/").arg(m_server->host()));
+    PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
     m_requestsBefore = m_server->totalRequests();
 }
 
 void TestHooks::stopServingAudio()
 {
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), QString());
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), QString());
+    // Off, not back to the public archive: tests never leave the machine.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), QString());
 }
 
 QStringList TestHooks::audioRequests() const

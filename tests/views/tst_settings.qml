@@ -25,8 +25,12 @@ Item {
         name: "SettingScreen"
         when: windowShown
 
-        function cleanup() {
+        function init() {
             TestHooks.saveFontSettings("torvani", "nabi", "iransans")
+        }
+        // The stored reciter of the server's layout, so that its row is shown too.
+        function cleanup() {
+            TestHooks.saveFontSettings("alafasy", "nabi", "iransans")
         }
 
         function openSettings() {
@@ -42,7 +46,7 @@ Item {
             return found
         }
         function selected(screen) {
-            const names = ["qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
+            const names = ["qari_alafasy", "qari_husary", "qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
                            "persianFont_nabi", "persianFont_vazir", "persianFont_iransans"]
             return names.filter(n => row(screen, n).selected)
         }
@@ -101,8 +105,9 @@ Item {
             const s = openSettings()
             const scroll = findChild(s.screen, "settingScroll")
             keyClick(Qt.Key_Down)
-            verify(findChild(row(s.screen, "qari_torvani"), "radioMark").activeFocus)
-            keyClick(Qt.Key_Down)
+            verify(findChild(row(s.screen, "qari_alafasy"), "radioMark").activeFocus)
+            while (!findChild(row(s.screen, "arabicFont_nabi"), "radioMark").activeFocus)
+                keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             verify(findChild(row(s.screen, "arabicFont_quranTaha"), "radioMark").activeFocus)
             keyClick(Qt.Key_Return)
@@ -115,6 +120,22 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(s.stack, "depth", 1, 5000)
             compare(TestHooks.storedPreference("arabicFont"), "quranTaha")
+        }
+
+        // The archive's reciters are offered by name; one chosen by keyboard is stored by key.
+        function test_reciterChosenByKeyboardIsSaved() {
+            const s = openSettings()
+            const husary = findChild(row(s.screen, "qari_husary"), "radioMark")
+            while (!husary.activeFocus)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(selected(s.screen), ["qari_husary", "arabicFont_nabi", "persianFont_iransans"])
+            const save = row(s.screen, "saveButton")
+            while (!save.activeFocus)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(TestHooks.storedPreference("qari"), "husary")
         }
 
         function test_eachSampleIsDrawnInItsOwnFont() {

@@ -1,7 +1,9 @@
 #include "ui/setting/setting_controller.h"
 
 #include "common/detached.h"
+#include "common/exception.h"
 #include "common/helper_methods.h"
+#include "data/audio_files.h"
 #include "data/repository/setting_repository.h"
 
 #include <QPointer>
@@ -23,6 +25,18 @@ SettingController::SettingController(QObject *parent) : QObject(parent)
 {
     if (const SettingInfoPtr current = settingChangeNotifier().value())
         m_info = std::make_shared<SettingInfo>(*current);
+    for (const audio::Reciter &reciter : audio::reciters())
+        m_reciters << QVariantMap{{QStringLiteral("key"), reciter.key},
+                                  {QStringLiteral("name"), reciter.name}};
+    bool serverConfigured = false;
+    try {
+        serverConfigured = !audio::recitationHost().isEmpty();
+    } catch (const DataError &) {
+        // A host entry that is no host: no server to offer.
+    }
+    if (serverConfigured || qari() == audio::serverReciterKey)
+        m_reciters << QVariantMap{{QStringLiteral("key"), audio::serverReciterKey},
+                                  {QStringLiteral("name"), audio::serverReciterName}};
 }
 
 QString SettingController::qari() const

@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QQmlEngine>
+#include <QVariantList>
 
 // The settings screen's side in C++. It edits a private copy of the settings record taken
 // when it is created: choices that are not saved are seen nowhere else. Without a record
@@ -14,6 +15,9 @@ class SettingController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool hasSettings READ hasSettings CONSTANT)
     Q_PROPERTY(QString qari READ qari WRITE setQari NOTIFY choiceChanged)
+    // The reciters to choose from, each {key, name}: the archive's table, then the spec'd
+    // server's reciter when its server is configured or it is the stored choice.
+    Q_PROPERTY(QVariantList reciters READ reciters CONSTANT)
     Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY choiceChanged)
     Q_PROPERTY(QString persianFont READ persianFont WRITE setPersianFont NOTIFY choiceChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
@@ -31,6 +35,7 @@ public:
     void setArabicFont(const QString &value);
     void setPersianFont(const QString &value);
     bool saving() const { return m_saving; }
+    QVariantList reciters() const { return m_reciters; }
 
     // Writes the three texts of the copy; the snack bar says how it went. Closes the screen
     // (closeRequested) only when the file was written.
@@ -46,5 +51,6 @@ private:
     void saved(bool ok);
 
     SettingInfoPtr m_info;
+    QVariantList m_reciters;
     bool m_saving = false;
 };

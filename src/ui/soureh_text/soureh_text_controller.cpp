@@ -45,8 +45,8 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
       m_bloc(std::make_shared<SourehTextBloc>(repository),
              [this](const SourehTextState &state) { onState(state); }),
       m_playback(
-          [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
-              m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request});
+          [this](const SourehItemPtr &item, bool isTranslation, quint64 request, bool prefetch) {
+              m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request, prefetch});
           },
           std::move(playerFactory))
 {

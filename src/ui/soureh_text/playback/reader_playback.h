@@ -35,7 +35,11 @@
 //    automatic steps and its dispose() leave them alone;
 //  - a file that cannot be opened, fails while playing, or whose position stops advancing
 //    for the stall limit ends playback with playbackFailed(); an engine that goes idle
-//    without reporting the end counts as the end of the file.
+//    without reporting the end counts as the end of the file. A file the player cannot play
+//    is set aside so that the next request fetches it again (not when the fault is the
+//    missing audio output);
+//  - once a file plays, the next file of the mode is asked for as a prefetch, so it is
+//    there when its turn comes.
 //
 // GUI thread only. Nothing here throws.
 class ReaderPlayback : public QObject {
@@ -45,14 +49,16 @@ class ReaderPlayback : public QObject {
 
 public:
     // Sends the logic object's PlaySound for an ayah of the screen's surah. The answer may
-    // come back before this returns.
-    using PlaySoundSender =
-        std::function<void(const SourehItemPtr &item, bool isTranslation, quint64 request)>;
+    // come back before this returns. A prefetch (request 0) is not answered.
+    using PlaySoundSender = std::function<void(const SourehItemPtr &item, bool isTranslation,
+                                               quint64 request, bool prefetch)>;
 
     // The time the list takes to scroll to the row that starts playing.
     static constexpr int followScrollMs = 1000;
-    // The message of playbackFailed().
+    // The messages of playbackFailed(): a file the player cannot play (it is set aside, so
+    // the next play fetches it again), and a player without an audio output.
     static QString unplayableMessage();
+    static QString noOutputMessage();
 
     // The player is created when the first file is ready, and anew after each release.
     ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory,
@@ -126,7 +132,8 @@ private:
     void armWatchdog();
     void disarmWatchdog();
     void checkProgress();
-    void fail(const QString &why);
+    void fail(const QString &why, const QString &message);
+    void prefetchNext();
     void releasePlayer();
     void dropPlayer();
     void setSpeed(double speed);
@@ -149,6 +156,7 @@ private:
     quint64 m_latestRequest = 0;
     // The request whose file was last started, and whether its end is still awaited.
     quint64 m_playingRequest = 0;
+    QString m_playingPath;
     bool m_awaitingEnd = false;
 
     QTimer m_watchdog;
