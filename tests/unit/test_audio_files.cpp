@@ -309,7 +309,7 @@ private Q_SLOTS:
                 ++count;
             }
         }
-        const audio::AudioSettings other{"alafasy", 1, "http://b.test/", "http://f.test/"};
+        const audio::AudioSettings other{"alafasy", 1, "http://b.test/", "http://g.test/"};
         for (const auto &c : audio::candidates(other, soureh(1), aye(1), false, false)) {
             folders << QFileInfo(c.path).path();
             ++count;

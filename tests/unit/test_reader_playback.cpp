@@ -455,7 +455,7 @@ private Q_SLOTS:
                                            << "A11 T12 A12";
         QTest::newRow("mode 1, last ayah") << "press 12"
                                            << "";
-        QTest::newRow("stopped: nothing more") << "press 1; hold; click; answer A1"
+        QTest::newRow("stopped: nothing more") << "hold; press 1; click; answer A1"
                                                << "";
     }
     void prefetchesTheNextFileOfTheMode()
