@@ -51,13 +51,14 @@ QCoro::Task<> run(ApiService &api,
                   std::shared_ptr<QHash<QString, std::shared_ptr<AudioDownloadFlight>>> flights,
                   std::shared_ptr<AudioDownloadFlight> flight, QString url, QString target)
 {
+    // Named, not written into the co_await: GCC 12 destroys a lambda that is converted to a
+    // coroutine's std::function parameter inside a co_await twice, and this one holds the
+    // flight, which then died under the requests still waiting for it.
+    const audio::ProgressCallback progress = [flight](std::int64_t received, std::int64_t total) {
+        flight->progress(received, total);
+    };
     try {
-        flight->response = co_await api.downloadFile(
-            url, target,
-            [flight](std::int64_t received, std::int64_t total) {
-                flight->progress(received, total);
-            },
-            flight->wanted);
+        flight->response = co_await api.downloadFile(url, target, progress, flight->wanted);
     } catch (...) {
         flight->failure = std::current_exception();
     }
