@@ -609,7 +609,7 @@ private Q_SLOTS:
     void untrustedCertificateIsRefused()
     {
         m_https->setResponse(QStringLiteral("/quran/darvelintarjome/001002.mp3"),
-                             AudioTestServer::Response{200, "x"});
+                             AudioTestServer::Response{200, noise(2000, 3)});
         httpclient::install(nullptr); // the default factory does not know the test authority
         const Outcome out = fetch(2, true, 1, 2);
         httpclient::install(

@@ -45,6 +45,14 @@ Item {
             verify(found, name)
             return found
         }
+        // Clicks an option's mark once the screen has scrolled it into view: the reciters
+        // push the font options below the fold.
+        function choose(screen, name) {
+            const option = row(screen, name)
+            screen.reveal(option)
+            waitForRendering(screen)
+            mouseClick(findChild(option, "radioMark"))
+        }
         function selected(screen) {
             const names = ["qari_alafasy", "qari_husary", "qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
                            "persianFont_nabi", "persianFont_vazir", "persianFont_iransans"]
@@ -60,7 +68,7 @@ Item {
         function test_savingAnArabicFontWritesItAndCloses() {
             const s = openSettings()
             const file = TestHooks.preferenceFileText()
-            mouseClick(findChild(row(s.screen, "arabicFont_iransans"), "radioMark"))
+            choose(s.screen, "arabicFont_iransans")
             compare(selected(s.screen), ["qari_torvani", "arabicFont_iransans", "persianFont_iransans"])
             compare(TestHooks.preferenceFileText(), file, "nothing is written before the save")
             compare(SettingChangeNotifier.arabicFont, "nabi")
@@ -84,8 +92,8 @@ Item {
         function test_leavingWithoutSavingChangesNothing(data) {
             const file = TestHooks.preferenceFileText()
             const s = openSettings()
-            mouseClick(findChild(row(s.screen, "arabicFont_vazir"), "radioMark"))
-            mouseClick(findChild(row(s.screen, "persianFont_nabi"), "radioMark"))
+            choose(s.screen, "arabicFont_vazir")
+            choose(s.screen, "persianFont_nabi")
             compare(selected(s.screen), ["qari_torvani", "arabicFont_vazir", "persianFont_nabi"])
             if (data.key)
                 keyClick(Qt.Key_Escape)
