@@ -7,10 +7,12 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
+#include "platform/app_support.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -205,4 +207,16 @@ QString TestHooks::storedPreference(const QString &key) const
     const QJsonObject file = QJsonDocument::fromJson(preferenceFileText().toUtf8()).object();
     const QJsonValue value = file.value(QLatin1String(PreferenceStore::keyPrefix) + key);
     return value.isString() ? value.toString() : QString();
+}
+
+void TestHooks::keepSupportFile(const QString &relativePath, int bytes)
+{
+    const QString path = QDir(appsupport::directory()).filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::writeFile(path, QByteArray(bytes, 'a'));
+}
+
+bool TestHooks::supportFileExists(const QString &relativePath) const
+{
+    return QFileInfo::exists(QDir(appsupport::directory()).filePath(relativePath));
 }

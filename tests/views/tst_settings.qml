@@ -146,6 +146,31 @@ Item {
             compare(TestHooks.storedPreference("qari"), "husary")
         }
 
+        // The size of a reciter's downloads, and their deletion only once the user confirms.
+        function test_downloadedAudioIsDeletedAfterConfirmation() {
+            TestHooks.keepSupportFile("husary/archive/001001.mp3", 2048)
+            const s = openSettings()
+            const husary = row(s.screen, "audioCache_husary")
+            verify(findChild(husary, "sizeText").text.indexOf("۲ کیلوبایت") >= 0)
+            verify(!findChild(row(s.screen, "audioCache_parhizgar"), "deleteButton").enabled)
+            const dialog = findChild(s.screen, "deleteAudioDialog")
+            for (const answer of ["cancelDeleteButton", "confirmDeleteButton"]) {
+                const remove = findChild(husary, "deleteButton")
+                s.screen.reveal(remove)
+                waitForRendering(s.screen)
+                mouseClick(remove)
+                tryCompare(dialog, "opened", true)
+                verify(TestHooks.supportFileExists("husary/archive/001001.mp3"))
+                mouseClick(findChild(dialog.contentItem, answer))
+                tryCompare(dialog, "visible", false)
+            }
+            verify(!TestHooks.supportFileExists("husary"))
+            // The rows are made anew from the sizes read after the deletion.
+            const emptied = row(s.screen, "audioCache_husary")
+            verify(findChild(emptied, "sizeText").text.indexOf("۰") >= 0)
+            verify(!findChild(emptied, "deleteButton").enabled)
+        }
+
         function test_eachSampleIsDrawnInItsOwnFont() {
             const s = openSettings()
             const expected = {

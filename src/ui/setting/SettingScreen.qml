@@ -182,6 +182,11 @@ FocusScope {
                 }
             }
 
+            AudioCacheRows {
+                width: parent.width
+                controller: screen.controller
+            }
+
             Item { width: 1; height: 16 }
             MediumButton {
                 objectName: "saveButton"

@@ -21,9 +21,15 @@ class SettingController : public QObject {
     Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY choiceChanged)
     Q_PROPERTY(QString persianFont READ persianFont WRITE setPersianFont NOTIFY choiceChanged)
     Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+    // The downloaded audio per reciter and for the translation, each {key, name, bytes,
+    // size} (size: the Persian text); read when the screen opens and after each deletion.
+    Q_PROPERTY(QVariantList audioCaches READ audioCaches NOTIFY audioCachesChanged)
 public:
     static inline const QString savedMessage = QStringLiteral("باموفقیت ذخیره شد");
     static inline const QString saveFailedMessage = QStringLiteral("خطا در ذخیره تنظیمات!");
+    static inline const QString cacheDeletedMessage = QStringLiteral("صوت‌های دانلودشده حذف شد");
+    static inline const QString cacheDeleteFailedMessage =
+        QStringLiteral("همه صوت‌های دانلودشده حذف نشد");
 
     explicit SettingController(QObject *parent = nullptr);
 
@@ -36,15 +42,21 @@ public:
     void setPersianFont(const QString &value);
     bool saving() const { return m_saving; }
     QVariantList reciters() const { return m_reciters; }
+    QVariantList audioCaches() const { return m_audioCaches; }
 
     // Writes the three texts of the copy; the snack bar says how it went. Closes the screen
     // (closeRequested) only when the file was written.
     Q_INVOKABLE void save();
+    // The user confirmed: deletes the downloaded audio of one entry of audioCaches; the
+    // snack bar says how it went. Not a setting: nothing waits for the save.
+    Q_INVOKABLE void deleteAudioCache(const QString &key);
+    Q_INVOKABLE void refreshAudioCaches();
 
 Q_SIGNALS:
     void choiceChanged();
     void savingChanged();
     void closeRequested();
+    void audioCachesChanged();
 
 private:
     void set(QString SettingInfo::*field, const QString &value);
@@ -52,5 +64,6 @@ private:
 
     SettingInfoPtr m_info;
     QVariantList m_reciters;
+    QVariantList m_audioCaches;
     bool m_saving = false;
 };
