@@ -285,6 +285,12 @@ private:
             m_playback->longPress(arg.toLongLong() - 1);
         } else if (verb == "click") {
             m_playback->playStopClicked();
+        } else if (verb == "next" || verb == "previous") {
+            m_playback->step(verb == "next" ? 1 : -1);
+        } else if (verb == "stop") {
+            m_playback->stop();
+        } else if (verb == "language") {
+            [&] { QCOMPARE(m_playback->isTranslation() ? "T" : "A", arg); }();
         } else if (verb == "speed") {
             m_playback->speedClicked();
         } else if (verb == "speedhold") {
@@ -431,6 +437,16 @@ private Q_SLOTS:
             << "press 1; crash; log ?A1 new A1 stop release FAIL; state off -1 0";
         QTest::newRow("a lost end of file: an idle engine counts as the end")
             << "press 1; lose; log ?A1 new A1 ?A2 A2; state on 1 1";
+        // The player bar's controls.
+        QTest::newRow("next and previous ayah start from the ayah's first file of the mode")
+            << "mode 3; press 5; end; language T; next; language A; log ?A5 new A5 ?T5 T5 ?A6 A6;"
+               "state on 5 5; previous; previous; log ?A5 A5 ?A4 A4; state on 3 3; scrolls 4 4 5 4 3";
+        QTest::newRow("next with nothing played starts the second ayah; the ends clamp")
+            << "next; log ?A2 new A2; state on 1 1; press 12; next; log ?A12 A12 ?A12 A12;"
+               "press 1; previous; log ?A1 A1 ?A1 A1; state on 0 0";
+        QTest::newRow("stop forgets the ayah and ignores the file on its way")
+            << "press 4; hold; end; stop; state off -1 -1; answer A5; log ?A4 new A4 ?A5 stop release;"
+               "click; answer A1; log ?A1 new A1; state on 0 0";
         QTest::newRow("a file whose position stops advancing fails")
             << "press 1; stall; log ?A1 new A1 stop release FAIL; state off -1 0";
     }

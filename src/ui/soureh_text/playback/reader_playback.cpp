@@ -8,6 +8,7 @@
 
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -85,7 +86,39 @@ void ReaderPlayback::setItems(std::vector<SourehItemPtr> items)
 void ReaderPlayback::setMode(qint64 playingSoundMode)
 {
     // Any other value would never advance: the two files of one ayah would alternate.
-    m_mode = playingSoundMode >= 1 && playingSoundMode <= 4 ? playingSoundMode : 1;
+    const qint64 mode = playingSoundMode >= 1 && playingSoundMode <= 4 ? playingSoundMode : 1;
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void ReaderPlayback::setTranslation(bool translation)
+{
+    if (translation == m_isTranslation)
+        return;
+    m_isTranslation = translation;
+    Q_EMIT languageChanged();
+}
+
+void ReaderPlayback::step(int delta)
+{
+    if (m_disposed || m_items.empty())
+        return;
+    const PlaybackState &state = playbackState();
+    const bool here = ownsValues() && state.playingSurahId() == (m_soureh ? m_soureh->id : 0);
+    const qint64 index = here && state.playingAyeIndex() >= 0 ? state.playingAyeIndex() : 0;
+    longPress(std::clamp<qint64>(index + delta, 0, itemCount() - 1));
+}
+
+void ReaderPlayback::stop()
+{
+    if (m_disposed || !ownsValues())
+        return;
+    // Answers to the requests made so far find a newer request and are dropped.
+    m_latestRequest = ++m_requestCounter;
+    releasePlayer();
+    playbackState().setPlayingAyeIndex(-1);
 }
 
 QString ReaderPlayback::speedText(double speed)
@@ -112,7 +145,7 @@ void ReaderPlayback::longPress(qint64 row)
     state.setPlaying(true);
     setPlayingAye(row);
     state.setPlayingIndex(row);
-    m_isTranslation = startsWithTranslation();
+    setTranslation(startsWithTranslation());
     request(row);
 }
 
@@ -129,7 +162,7 @@ void ReaderPlayback::playStopClicked()
     setPlayingAye(index);
     state.setPlaying(!state.playing());
     state.setPlayingIndex(index);
-    m_isTranslation = startsWithTranslation();
+    setTranslation(startsWithTranslation());
     // Switching off also asks for the file: its answer pauses the player.
     request(index);
 }
@@ -320,7 +353,7 @@ void ReaderPlayback::nextFile()
     qint64 index = state.playingAyeIndex();
     if (index < 0 || index >= count) {
         releasePlayer();
-        m_isTranslation = false;
+        setTranslation(false);
         state.setPlayingAyeIndex(-1);
         return;
     }
@@ -330,7 +363,7 @@ void ReaderPlayback::nextFile()
                          || (m_mode == 4 && !m_isTranslation);
     if (advance)
         ++index;
-    m_isTranslation = m_mode <= 2 ? m_mode == 2 : !m_isTranslation;
+    setTranslation(m_mode <= 2 ? m_mode == 2 : !m_isTranslation);
     if (index < count) {
         setPlayingAye(index);
         request(index);

@@ -46,6 +46,9 @@ class ReaderPlayback : public QObject {
     Q_OBJECT
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
+    // The language of the file requested last (true: the translation read aloud).
+    Q_PROPERTY(bool translation READ isTranslation NOTIFY languageChanged)
+    Q_PROPERTY(qint64 mode READ mode NOTIFY modeChanged)
 
 public:
     // Sends the logic object's PlaySound for an ayah of the screen's surah. The answer may
@@ -71,6 +74,7 @@ public:
     void setSurah(SourehPtr soureh);
     // The ayah list of the last successful load.
     void setItems(std::vector<SourehItemPtr> items);
+    const std::vector<SourehItemPtr> &items() const { return m_items; }
     // The screen's copy of the playback mode; set it whenever the settings record changes.
     // It governs the step after the file in play.
     void setMode(qint64 playingSoundMode);
@@ -86,6 +90,11 @@ public:
     void playStopClicked();
     void speedClicked();     // +0.25, past 2.5 back to 1.0
     void speedLongPressed(); // 1.0
+    // The player bar: the previous or next ayah from its first file of the mode (playback
+    // switched on, clamped to the surah), and stop, which also forgets the playing ayah, so
+    // that play starts again at the first.
+    void step(int delta);
+    void stop();
 
     // Answers of the logic object. onSoundError() stops playback when the request is the
     // latest and then returns true (the screen shows the message); false otherwise.
@@ -103,12 +112,14 @@ public:
     void setWatchdog(std::chrono::milliseconds interval, std::chrono::milliseconds stallLimit);
 
     // The language of the last file requested (true: the translation), and the player if
-    // there is one; for tests.
+    // there is one (for tests).
     bool isTranslation() const { return m_isTranslation; }
     PlaybackPlayer *player() const { return m_player.get(); }
 
 Q_SIGNALS:
     void speedChanged();
+    void languageChanged();
+    void modeChanged();
     // Scroll the ayah list so that this row is at the top, over durationMs.
     void scrollToRow(qint64 row, int durationMs);
     // Playback ended because the player could not play a file; show the message.
@@ -137,6 +148,7 @@ private:
     void releasePlayer();
     void dropPlayer();
     void setSpeed(double speed);
+    void setTranslation(bool translation);
 
     PlaySoundSender m_playSound;
     PlaybackPlayerFactory m_playerFactory;
