@@ -9,6 +9,8 @@
 # program sees in a mount namespace of its own (nothing of the machine changes). Audio goes
 # to a PulseAudio server with a null sink and its own runtime folder.
 # (Screens are compared with a little fuzz: glyph edges may be drawn a shade apart.)
+# Then a reciter is chosen in the settings screen by keyboard and Space plays surah 108 in
+# mode 1: that reciter's three files are asked for in order, 108:2 from the fallback.
 # Checks: the files are asked for in the order A2 (archive, then fallback) T2 A3 T3 and nothing
 # more (each next file while the one before plays), each reaches the
 # sound server as a stream while it plays, and at the end the screen looks as before the long
@@ -161,6 +163,58 @@ check "heard A2 T2 A3 T3 in that order (heard: $heard Hz)" [ "$heard" = "500 100
 # a busy machine may lose a few hundred milliseconds, hence the wide bounds.
 check "each once, not cut short (seconds: $(cut -d' ' -f2 "$work/tones" | paste -sd' '))" \
   awk '$2 < 0.9 || $2 > 2.2 { bad = 1 } END { exit bad }' "$work/tones"
+
+# A reciter chosen in the settings screen by keyboard, then Space on surah 108 in mode 1:
+# that reciter's three files in order, the one the archive lacks from the fallback.
+husary="$work/files/data/Husary_128kbps"
+mkdir -p "$husary" "$work/files/audio/128/ar.husary"
+for aye in 1 3; do sox -n -r 22050 -c 1 "$husary/10800$aye.mp3" synth 0.5 sine 700; done
+sox -n -r 22050 -c 1 "$work/files/audio/128/ar.husary/6206.mp3" synth 0.5 sine 700
+python3 - "$support/tallowen.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+prefs["karvest.playingSoundMode"] = 1
+json.dump(prefs, open(path, "w"))
+PY
+: >"$work/requests.log"
+unshare -m --propagation private \
+  bash -c 'mount --bind "$1" /etc/ssl/certs && exec "$2"' _ "$work/certs" "$exe" 2>>"$work/err" &
+pid=$!
+check "home screen reached again" wait_until is_home
+sleep 1.5
+shot playback-4-home
+read -r wx wy < <(xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
+# The settings control, under the home screen's menu.
+xdotool mousemove $((wx + 1120)) $((wy + 573)) click 1
+sleep 1.5
+shot playback-5-settings
+# Down reaches the reciters in the table's order: the fourth is Husary's.
+keys Down Down Down Down Return
+shot playback-6-chosen
+# On to the save button: the other reciters and the fonts, then the delete controls of the
+# reciter and the translation that already have files.
+xdotool key --delay 60 $(printf 'Down %.0s' $(seq 12))
+keys Return
+saved() { grep -q '"karvest.qari": *"husary"' "$support/tallowen.json"; }
+check "the reciter chosen by keyboard is saved" wait_until saved
+sleep 1
+keys Down
+xdotool key --delay 15 $(printf 'Down %.0s' $(seq 107))
+keys Return
+sleep 2
+keys space
+husary_asked() { [ "$(grep -c 'Husary\|husary' "$work/requests.log")" -ge 4 ]; }
+check "the chosen reciter's files asked for" wait_until husary_asked
+sleep 2
+kill -TERM "$pid"; wait "$pid"; pid=""
+requests="$(cat "$work/requests.log")"
+expected="https /data/Husary_128kbps/108001.mp3
+https /data/Husary_128kbps/108002.mp3
+http /audio/128/ar.husary/6206.mp3
+https /data/Husary_128kbps/108003.mp3"
+check "asked for Husary's 108:1, 108:2 (archive, then fallback), 108:3 (was: $(echo $requests))" [ "$requests" = "$expected" ]
+
 [ "$failures" = 0 ] || { grep -v 'pw.conf' "$work/err" | sed 's/^/     | /'; }
 echo "$failures failure(s)"
 [ "$failures" = 0 ]
