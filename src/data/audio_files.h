@@ -42,7 +42,7 @@ using InterestPtr = std::shared_ptr<DownloadInterest>;
 
 // The settings that decide which file a request means and where it comes from. Taken once
 // per operation, so a setting saved while a download runs cannot make its result point at
-// another file. The host entries of the spec'd server are read at every call.
+// another file. The host entries of the original server are read at every call.
 struct AudioSettings {
     QString qari;
     std::int64_t playingSoundMode = 1;
@@ -69,7 +69,7 @@ QString getMp3FileName(const Soureh &soureh, const SourehItem &item);
 // accepted (letters, digits, '-', '_'); anything else throws DataError.
 QString checkedQari(const QString &qari);
 
-// Host names ("name" or "name:port") of the spec'd audio server: the preference entries
+// Host names ("name" or "name:port") of the original audio server: the preference entries
 // "recitationHost" / "translationHost" when present, else the build's defaults (empty: no
 // such server). A value that is not a plain host throws DataError.
 QString recitationHost();

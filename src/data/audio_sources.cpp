@@ -95,7 +95,7 @@ std::vector<AudioCandidate> audioCandidates(const SourceSettings &settings, cons
     const QString qari = checkedQari(settings.qari);
     const Reciter *reciter = findReciter(qari);
     if (!reciter) {
-        // Keys the archive does not know are the spec'd server's.
+        // Keys the archive does not know are the original server's.
         if (!settings.recitationHost.isEmpty())
             candidates.push_back({SourceKind::Server,
                                   QStringLiteral("http://") + settings.recitationHost

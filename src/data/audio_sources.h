@@ -10,7 +10,7 @@
 
 // Where recitation audio comes from. One table decides, for a reciter (or the translation)
 // and an ayah, the addresses to try in order and the local file each of them fills:
-//  - the spec'd audio server (host entries "recitationHost" / "translationHost"), for the
+//  - the original audio server (host entries "recitationHost" / "translationHost"), for the
 //    translation and for reciter keys that the archive does not know ("torvani");
 //  - the per-ayah archive (preference "audioArchiveUrl"): <archive>/<folder>/<sss><aaa>.mp3;
 //  - the fallback archive (preference "audioFallbackUrl"), recitations only:
@@ -33,7 +33,7 @@ const std::vector<Reciter> &reciters();
 const Reciter *findReciter(const QString &key);
 // The reciter of a fresh installation.
 QString defaultReciterKey();
-// The key that means the spec'd audio server, and its display name.
+// The key that means the original audio server, and its display name.
 inline const QString serverReciterKey = QStringLiteral("torvani");
 inline const QString serverReciterName = QStringLiteral("استاد Torvani");
 

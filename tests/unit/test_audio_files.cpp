@@ -376,7 +376,7 @@ private Q_SLOTS:
         QCOMPARE(audio::currentSettings().playingSoundMode, qint64(4));
     }
 
-    // Each cause its own Persian sentence; the spec's connection sentence for the network
+    // Each cause its own Persian sentence; the original connection sentence for the network
     // only.
     void messagesNameTheCause()
     {

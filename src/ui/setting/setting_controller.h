@@ -15,7 +15,7 @@ class SettingController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(bool hasSettings READ hasSettings CONSTANT)
     Q_PROPERTY(QString qari READ qari WRITE setQari NOTIFY choiceChanged)
-    // The reciters to choose from, each {key, name}: the archive's table, then the spec'd
+    // The reciters to choose from, each {key, name}: the archive's table, then the original
     // server's reciter when its server is configured or it is the stored choice.
     Q_PROPERTY(QVariantList reciters READ reciters CONSTANT)
     Q_PROPERTY(QString arabicFont READ arabicFont WRITE setArabicFont NOTIFY choiceChanged)
