@@ -132,7 +132,7 @@ public:
     static inline const QString downloadError = QStringLiteral("خطا در دانلود صوت");
     static inline const QString unknownSoundError = QStringLiteral("خطای نامشخص در پخش");
     static inline const QString noSourceError =
-        QStringLiteral("منبع صوت تنظیم نشده است؛ نشانی آرشیو صوت را در تنظیمات وارد کنید");
+        QStringLiteral("منبع صوتی برای پخش تنظیم نشده است");
     static inline const QString notFoundError =
         QStringLiteral("فایل صوتی این آیه روی سرور پیدا نشد");
     static inline const QString serverError = QStringLiteral("سرور صوت با خطا پاسخ داد");
