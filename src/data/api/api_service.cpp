@@ -16,6 +16,10 @@
 
 namespace {
 
+// The reply's own buffer: each piece is moved to the file as it arrives, so memory stays flat
+// whatever the size of the body.
+constexpr qint64 readBufferSize = 256 * 1024;
+
 std::unique_ptr<QNetworkAccessManager> defaultClient()
 {
     return std::unique_ptr<QNetworkAccessManager>(httpclient::create());
@@ -194,6 +198,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
 
     std::unique_ptr<QNetworkAccessManager> client = m_factory ? m_factory() : defaultClient();
     QNetworkReply *reply = client->get(QNetworkRequest(address));
+    reply->setReadBufferSize(readBufferSize);
     // Both go once the coroutine is done with them, never inside one of the reply's signals.
     struct Release {
         QNetworkReply *reply;
