@@ -10,6 +10,7 @@
 #include "data/source/quran_remote_data_source.h"
 #include "platform/app_support.h"
 #include "platform/audio_player.h"
+#include "platform/preference_store.h"
 
 #include <QCoreApplication>
 #include <QCoroTask>
@@ -34,6 +35,7 @@ QByteArray noise(int size)
     QByteArray bytes(size, Qt::Uninitialized);
     for (auto &c : bytes)
         c = static_cast<char>(rng());
+    bytes.replace(0, 3, "ID3"); // the download keeps only what begins like an MP3
     return bytes;
 }
 
@@ -46,11 +48,9 @@ T wait(QCoro::Task<T> task)
 double downloadMs(QuranRemoteDataSource &remote, const QString &url, const QString &target)
 {
     QFile::remove(target);
-    const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
     QElapsedTimer timer;
     timer.start();
-    const DownloadResponse response =
-        wait(remote.downloadSound(settings, false, false, {}, QStringLiteral("001001.mp3"), url));
+    const DownloadResponse response = wait(remote.downloadSound(url, target, {}));
     const double ms = timer.nsecsElapsed() / 1e6;
     // Each download's client is deleted once the download is over; that is not part of it.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -102,6 +102,8 @@ int main(int argc, char **argv)
     const QString url =
         QStringLiteral("http://127.0.0.1:%1/quran/torvani/001001.mp3").arg(server->port());
     QuranRemoteDataSource remote;
+    PreferenceStore::instance().setString(QStringLiteral("recitationHost"),
+                                          QStringLiteral("127.0.0.1:%1").arg(server->port()));
     const QString target = audio::getFileURL(audio::AudioSettings{QStringLiteral("torvani"), 1},
                                              Soureh{1}, SourehItem{0, {}, 1, 1}, false, false);
     const QString curlTarget = dir.filePath(QStringLiteral("curl.mp3"));

@@ -9,6 +9,7 @@
 //    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
 //    which also starts the engine, against a bare engine start plus loadfile.
 #include "bench_support.h"
+#include "common/detached.h"
 #include "platform/allocator.h"
 
 #include "data/audio_files.h"
@@ -55,7 +56,7 @@ void waitFor(const std::function<bool()> &done, const char *what)
 void useMode(qint64 mode)
 {
     auto info = std::make_shared<SettingInfo>();
-    info->qari = QStringLiteral("torvani");
+    info->qari = QStringLiteral("alafasy");
     info->arabicFont = QStringLiteral("nabi");
     info->persianFont = QStringLiteral("iransans");
     info->playingSoundMode = mode;
@@ -70,8 +71,12 @@ public:
            qint64 mode)
         : m_remote(remote), m_surah(std::move(surah))
     {
-        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
-            answer(item, isTranslation, request);
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request,
+                           bool prefetch) {
+            if (prefetch)
+                runDetached(fetchAhead(item, isTranslation), "fetching ahead");
+            else
+                answer(item, isTranslation, request);
         };
         auto factory = [this]() -> std::unique_ptr<PlaybackPlayer> {
             auto adapter = std::make_unique<AudioPlayerAdapter>();
@@ -105,6 +110,12 @@ public:
     std::function<void()> onEnd;
 
 private:
+    QCoro::Task<> fetchAhead(SourehItemPtr item, bool isTranslation)
+    {
+        co_await audio::getPlayingSource(m_remote, audio::currentSettings(), isTranslation, {},
+                                         m_surah, item);
+    }
+
     QCoro::Task<> answer(SourehItemPtr item, bool isTranslation, quint64 request)
     {
         QPointer<ReaderPlayback> target = playback.get();
@@ -143,12 +154,11 @@ int main(int argc, char **argv)
     if (!toneFile.open(QIODevice::ReadOnly))
         qFatal("cannot read the tone");
     bench::BodyServer server(toneFile.readAll());
+    // The archive's layout on the loopback server, which answers every path with the tone.
     PreferenceStore::instance().setString(
-        QStringLiteral("recitationBaseUrl"),
-        QStringLiteral("http://127.0.0.1:%1/r/").arg(server.port()));
-    PreferenceStore::instance().setString(
-        QStringLiteral("translationBaseUrl"),
-        QStringLiteral("http://127.0.0.1:%1/t/").arg(server.port()));
+        QStringLiteral("audioArchiveUrl"),
+        QStringLiteral("http://127.0.0.1:%1/data/").arg(server.port()));
+    PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
 
     QuranRemoteDataSource remote;
     auto surah = std::make_shared<Soureh>();

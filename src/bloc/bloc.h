@@ -70,8 +70,11 @@ public:
     // Stops all delivery; running handlers go on but their emits are dropped.
     void close()
     {
+        if (m_closed)
+            return;
         m_closed = true;
         m_listeners.clear();
+        onClose();
     }
 
     // Listeners are called synchronously for every state that is emitted.
@@ -89,6 +92,8 @@ public:
 protected:
     // One handler run per event. Take the event by value: it outlives the caller's copy.
     virtual QCoro::Task<> onEvent(Event event, Emitter emit) = 0;
+    // After close(): let go of whatever only this object's screen was waiting for.
+    virtual void onClose() { }
 
 private:
     static QCoro::Task<> runHandler(std::shared_ptr<Bloc> self, Event event, Emitter emit,

@@ -1,6 +1,7 @@
 #include "data/audio_files.h"
 
 #include "common/exception.h"
+#include "common/logging.h"
 #include "data/api/api_service.h"
 #include "data/repository/setting_repository.h"
 #include "data/source/quran_remote_data_source.h"
@@ -9,15 +10,16 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
 
 #ifndef NORAVEL_RECITATION_HOST
-#define NORAVEL_RECITATION_HOST "recitation.example.org"
+#define NORAVEL_RECITATION_HOST ""
 #endif
 #ifndef NORAVEL_TRANSLATION_HOST
-#define NORAVEL_TRANSLATION_HOST "translation.example.org"
+#define NORAVEL_TRANSLATION_HOST ""
 #endif
 
 namespace audio {
@@ -41,29 +43,37 @@ QString configuredHost(const QString &key, const QString &fallback)
     } catch (const DataError &) {
         // An unreadable preference file or a value of another type: the build's default.
     }
+    if (host.isEmpty())
+        return host; // no such server
     if (!isPlainHost(host))
         throw DataError("the audio host setting \"" + key.toStdString() + "\" is not a host name");
     return host;
 }
 
-QString storedBaseUrl(const QString &key)
+// An absent entry gives the public address; an empty one switches the source off.
+QString storedBaseUrl(const QString &key, const QString &fallback)
 {
     try {
-        return PreferenceStore::instance().getString(key).value_or(QString());
+        return PreferenceStore::instance().getString(key).value_or(fallback);
     } catch (const DataError &) {
-        return {}; // as for the hosts: an unreadable file or another type counts as unset
+        return fallback; // as for the hosts: an unreadable file or another type counts as unset
     }
+}
+
+// A build configured before there were real sources may still carry the old placeholder
+// hosts under the reserved example names: they are no server.
+QString unlessPlaceholder(const QString &host)
+{
+    static const QRegularExpression reserved(
+        QStringLiteral(R"((^|\.)example\.(org|com|net)(:[0-9]+)?$)"),
+        QRegularExpression::CaseInsensitiveOption);
+    return reserved.match(host).hasMatch() ? QString() : host;
 }
 
 bool isTranslationFile(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
 {
     return languageFor(settings.playingSoundMode, isTranslation, ignoreSoundMode)
            == AudioLanguage::Translation;
-}
-
-const QString &baseUrlOf(const AudioSettings &settings, bool translation)
-{
-    return translation ? settings.translationBaseUrl : settings.recitationBaseUrl;
 }
 
 QString padded(std::int64_t number)
@@ -81,6 +91,24 @@ QString supportDirectory()
 
 } // namespace
 
+void DownloadInterest::withdraw()
+{
+    if (m_withdrawn)
+        return;
+    m_withdrawn = true;
+    const auto listeners = std::move(m_listeners);
+    m_listeners.clear();
+    for (const auto &[id, listener] : listeners)
+        listener();
+}
+
+std::uint64_t DownloadInterest::onWithdraw(std::function<void()> listener)
+{
+    const std::uint64_t id = ++m_nextId;
+    m_listeners.emplace(id, std::move(listener));
+    return id;
+}
+
 AudioSettings currentSettings()
 {
     const SettingInfoPtr info = settingChangeNotifier().value();
@@ -89,8 +117,8 @@ AudioSettings currentSettings()
         settings.qari = info->qari;
         settings.playingSoundMode = info->playingSoundMode;
     }
-    settings.recitationBaseUrl = storedBaseUrl(QStringLiteral("recitationBaseUrl"));
-    settings.translationBaseUrl = storedBaseUrl(QStringLiteral("translationBaseUrl"));
+    settings.archiveUrl = storedBaseUrl(QStringLiteral("audioArchiveUrl"), defaultArchiveUrl);
+    settings.fallbackUrl = storedBaseUrl(QStringLiteral("audioFallbackUrl"), defaultFallbackUrl);
     return settings;
 }
 
@@ -159,12 +187,12 @@ QString checkedQari(const QString &qari)
 
 QString defaultRecitationHost()
 {
-    return QStringLiteral(NORAVEL_RECITATION_HOST);
+    return unlessPlaceholder(QStringLiteral(NORAVEL_RECITATION_HOST));
 }
 
 QString defaultTranslationHost()
 {
-    return QStringLiteral(NORAVEL_TRANSLATION_HOST);
+    return unlessPlaceholder(QStringLiteral(NORAVEL_TRANSLATION_HOST));
 }
 
 QString recitationHost()
@@ -177,62 +205,125 @@ QString translationHost()
     return configuredHost(QStringLiteral("translationHost"), defaultTranslationHost());
 }
 
+std::vector<AudioCandidate> candidates(const AudioSettings &settings, const Soureh &soureh,
+                                       const SourehItem &item, bool isTranslation,
+                                       bool ignoreSoundMode)
+{
+    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
+    SourceSettings sources;
+    sources.qari = settings.qari;
+    sources.translation = translation;
+    if (!settings.archiveUrl.isEmpty())
+        sources.archiveUrl = checkedBaseUrl(settings.archiveUrl);
+    if (!settings.fallbackUrl.isEmpty())
+        sources.fallbackUrl = checkedBaseUrl(settings.fallbackUrl);
+    if (translation)
+        sources.translationHost = translationHost();
+    else
+        sources.recitationHost = recitationHost();
+    return audioCandidates(sources, supportDirectory(), soureh, item);
+}
+
+namespace {
+
+std::vector<AudioCandidate> someCandidates(const AudioSettings &settings, const Soureh &soureh,
+                                           const SourehItem &item, bool isTranslation,
+                                           bool ignoreSoundMode)
+{
+    std::vector<AudioCandidate> found =
+        candidates(settings, soureh, item, isTranslation, ignoreSoundMode);
+    if (found.empty())
+        throw NoAudioSourceError(std::string("no audio source is configured for ")
+                                 + (isTranslationFile(settings, isTranslation, ignoreSoundMode)
+                                        ? std::string("the translation")
+                                        : "the reciter \"" + settings.qari.toStdString() + "\""));
+    return found;
+}
+
+const AudioCandidate *cached(const std::vector<AudioCandidate> &found)
+{
+    for (const AudioCandidate &candidate : found) {
+        if (QFileInfo(candidate.path).isFile())
+            return &candidate;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 QString getDownloadURL(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                        bool isTranslation, bool ignoreSoundMode)
 {
-    const QString name = getMp3FileName(soureh, item);
-    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
-    if (const QString &base = baseUrlOf(settings, translation); !base.isEmpty())
-        return checkedBaseUrl(base) + name;
-    if (translation)
-        return QStringLiteral("https://") + translationHost()
-               + QStringLiteral("/quran/darvelintarjome/") + name;
-    return QStringLiteral("http://") + recitationHost() + QStringLiteral("/quran/")
-           + checkedQari(settings.qari) + QLatin1Char('/') + name;
-}
-
-QString audioFolder(const AudioSettings &settings, bool isTranslation, bool ignoreSoundMode)
-{
-    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
-    QString folder = translation ? QStringLiteral("translation") : checkedQari(settings.qari);
-    if (const QString &base = baseUrlOf(settings, translation); !base.isEmpty())
-        folder += QLatin1Char('/') + sourceFolderName(checkedBaseUrl(base));
-    return QDir::toNativeSeparators(QDir(supportDirectory()).filePath(folder));
+    return someCandidates(settings, soureh, item, isTranslation, ignoreSoundMode).front().url;
 }
 
 QString getFileURL(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                    bool isTranslation, bool ignoreSoundMode)
 {
-    const QString folder = audioFolder(settings, isTranslation, ignoreSoundMode);
-    return QDir::toNativeSeparators(QDir(folder).filePath(getMp3FileName(soureh, item)));
+    const auto found = someCandidates(settings, soureh, item, isTranslation, ignoreSoundMode);
+    const AudioCandidate *present = cached(found);
+    return present ? present->path : found.front().path;
 }
 
 bool fileExists(const AudioSettings &settings, const Soureh &soureh, const SourehItem &item,
                 bool isTranslation, bool ignoreSoundMode)
 {
-    return QFileInfo(getFileURL(settings, soureh, item, isTranslation, ignoreSoundMode)).isFile();
+    return cached(candidates(settings, soureh, item, isTranslation, ignoreSoundMode)) != nullptr;
+}
+
+void setAside(const QString &path)
+{
+    if (!QFileInfo(path).isFile())
+        return;
+    const QString aside = path + QStringLiteral(".unplayable");
+    QFile::remove(aside); // an earlier bad copy of the same ayah
+    if (QFile::rename(path, aside))
+        qCWarning(lcAudio,
+                  "set aside %s, which the player could not play; the next play "
+                  "downloads it again",
+                  qPrintable(path));
+    else
+        qCWarning(lcAudio, "could not set aside the unplayable %s", qPrintable(path));
 }
 
 QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,
                                       bool isTranslation, ProgressCallback onReceiveProgress,
-                                      SourehPtr soureh, SourehItemPtr item, bool ignoreSoundMode)
+                                      SourehPtr soureh, SourehItemPtr item, bool ignoreSoundMode,
+                                      InterestPtr interest)
 {
     if (!soureh || !item)
         throw DataError("no surah or ayah to play");
-    if (!fileExists(settings, *soureh, *item, isTranslation, ignoreSoundMode)) {
-        const QString url =
-            getDownloadURL(settings, *soureh, *item, isTranslation, ignoreSoundMode);
-        const QString name = getMp3FileName(*soureh, *item);
-        const DownloadResponse response = co_await remote.downloadSound(
-            settings, ignoreSoundMode, isTranslation, std::move(onReceiveProgress), name, url);
-        if (response.statusCode != 200 && response.statusCode != 201)
-            throw DownloadError(DownloadError::Kind::Other,
-                                "the audio server answered " + std::to_string(response.statusCode),
-                                response.statusCode);
-        if (!fileExists(settings, *soureh, *item, isTranslation, ignoreSoundMode))
-            throw FileNotFoundError();
+    const std::vector<AudioCandidate> found =
+        someCandidates(settings, *soureh, *item, isTranslation, ignoreSoundMode);
+    if (const AudioCandidate *present = cached(found))
+        co_return present->path;
+
+    std::exception_ptr first;
+    for (const AudioCandidate &candidate : found) {
+        std::exception_ptr failure;
+        try {
+            const DownloadResponse response = co_await remote.downloadSound(
+                candidate.url, candidate.path, onReceiveProgress, interest);
+            if (response.statusCode != 200 && response.statusCode != 201)
+                throw DownloadError(DownloadError::Kind::Other,
+                                    "the audio server answered "
+                                        + std::to_string(response.statusCode),
+                                    response.statusCode);
+            if (!QFileInfo(candidate.path).isFile())
+                throw FileNotFoundError();
+            co_return candidate.path;
+        } catch (const DownloadError &e) {
+            qCWarning(lcAudio, "%s", e.what());
+            if (e.kind() == DownloadError::Kind::Cancelled)
+                throw;
+            failure = std::current_exception();
+        }
+        if (!first)
+            first = failure;
+        if (interest && interest->withdrawn())
+            break;
     }
-    co_return getFileURL(settings, *soureh, *item, isTranslation, ignoreSoundMode);
+    std::rethrow_exception(first);
 }
 
 } // namespace audio

@@ -25,6 +25,12 @@ void useCNumericLocale()
     std::setlocale(LC_NUMERIC, "C");
 }
 
+// Begins the message of a file that failed for want of an audio output.
+QString outputFailure()
+{
+    return QStringLiteral("no audio output: ");
+}
+
 QString mpvError(int code)
 {
     return QString::fromUtf8(mpv_error_string(code));
@@ -92,6 +98,11 @@ mpv_handle *createEngine(QString *error)
 }
 
 } // namespace
+
+bool AudioPlayer::isOutputFailure(const QString &message)
+{
+    return message.startsWith(outputFailure());
+}
 
 void AudioPlayer::setAudioOutput(const QString &ao)
 {
@@ -190,6 +201,8 @@ QCoro::Task<> AudioPlayer::open(const QString &path)
     QFuture<QString> settled = promise->future();
     m_pendingOpens.emplace(entry, std::move(promise));
     const QString error = co_await settled;
+    if (error.startsWith(outputFailure()))
+        throw AudioOutputError(error.toStdString());
     if (!error.isEmpty())
         throw AudioPlayerError(error.toStdString());
 }
@@ -346,8 +359,10 @@ void AudioPlayer::handleEvent(const mpv_event &event)
             settleOpen(entry, {});
             Q_EMIT completion(true);
         } else if (end->reason == MPV_END_FILE_REASON_ERROR) {
+            // Without an output the file itself is fine: the message says which it was.
             const QString message =
-                QStringLiteral("cannot play %1: %2").arg(m_lastPath, mpvError(end->error));
+                (end->error == MPV_ERROR_AO_INIT_FAILED ? outputFailure() : QString())
+                + QStringLiteral("cannot play %1: %2").arg(m_lastPath, mpvError(end->error));
             if (m_pendingOpens.count(entry))
                 settleOpen(entry, message);
             else

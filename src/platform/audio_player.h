@@ -20,6 +20,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The engine found no audio output to play through (no sound device or server).
+class AudioOutputError : public AudioPlayerError {
+public:
+    using AudioPlayerError::AudioPlayerError;
+};
+
 // Plays one local audio file at a time through libmpv. Lives on the GUI thread; the engine's
 // events are drained there, so every signal arrives on the GUI thread.
 class AudioPlayer : public QObject {
@@ -30,6 +36,8 @@ public:
     // players created afterwards.
     static void setAudioOutput(const QString &ao);
     static QString audioOutput();
+    // Whether an errorOccurred() message means that no audio output could be opened.
+    static bool isOutputFailure(const QString &message);
 
     // Throws AudioPlayerError when the engine cannot be started with these settings.
     explicit AudioPlayer(QObject *parent = nullptr);

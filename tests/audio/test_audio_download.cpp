@@ -4,6 +4,7 @@
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
 #include "data/repository/quran_repository.h"
+#include "data/repository/setting_repository.h"
 #include "data/source/quran_remote_data_source.h"
 #include "platform/http_client_factory.h"
 #include "platform/preference_store.h"
@@ -12,6 +13,7 @@
 
 #include <QCoroTask>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -65,13 +67,14 @@ QCoro::Task<Outcome> capture(QCoro::Task<QString> task)
     co_return outcome;
 }
 
+// Bytes that begin like an MP3 (an ID3 tag), then noise.
 QByteArray noise(int size, unsigned seed)
 {
     std::mt19937 rng(seed);
     QByteArray bytes(size, Qt::Uninitialized);
     for (auto &c : bytes)
         c = static_cast<char>(rng());
-    return bytes;
+    return QByteArray("ID3").left(size) + bytes.mid(3);
 }
 
 QByteArray readFile(const QString &path)
@@ -80,15 +83,18 @@ QByteArray readFile(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Everything under the audio folders: partial or temporary files must never stay behind.
+// Every file under the support folder but the preference file: partial or temporary
+// files must never stay behind.
 QStringList filesUnder(const QString &root)
 {
     QStringList names;
-    for (const QString &sub : {QStringLiteral("torvani"), QStringLiteral("translation")}) {
-        const QDir dir(QDir(root).filePath(sub));
-        for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
-            names << sub + QLatin1Char('/') + name;
+    QDirIterator it(root, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString name = QDir(root).relativeFilePath(it.next());
+        if (name != QStringLiteral("tallowen.json"))
+            names << name;
     }
+    names.sort();
     return names;
 }
 
@@ -164,6 +170,33 @@ private:
 
     QString supportRoot() const { return m_support->path() + QStringLiteral("/support"); }
 
+    // The archive and the fallback laid out as the public ones are, on the loopback server.
+    void setArchive(const QString &archive, const QString &fallback)
+    {
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), archive));
+        QVERIFY(
+            PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), fallback));
+    }
+    Outcome fetchReciter(const QString &qari, bool translation, std::int64_t s, std::int64_t v,
+                         QuranRemoteDataSource *remote = nullptr)
+    {
+        audio::AudioSettings settings = audio::currentSettings();
+        settings.qari = qari;
+        settings.playingSoundMode = translation ? 2 : 1;
+        return QCoro::waitFor(capture(audio::getPlayingSource(remote ? *remote : m_remote, settings,
+                                                              translation, {}, soureh(s), aye(v))));
+    }
+
+    // A window short enough for a test; the rate asked of it is far below any loopback
+    // transfer's.
+    static ApiService::Limits shortLimits()
+    {
+        ApiService::Limits limits;
+        limits.rateWindow = std::chrono::milliseconds(1500);
+        limits.minBytesPerWindow = 1024;
+        return limits;
+    }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -183,6 +216,11 @@ private Q_SLOTS:
     {
         m_support = std::make_unique<testsupport::TempAppSupport>();
         setHosts(m_http->host(), m_https->host());
+        // Nothing but the loopback servers; the tests of the archives set their own.
+        setArchive(QString(), QString());
+        auto info = std::make_shared<SettingInfo>();
+        info->qari = QStringLiteral("torvani");
+        settingChangeNotifier().setValue(info);
     }
 
     void cleanup()
@@ -293,15 +331,21 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
-        QTest::newRow("404") << 404 << QByteArray("no such ayah");
-        QTest::newRow("500") << 500 << QByteArray("server trouble");
-        QTest::newRow("204") << 204 << QByteArray();
-        QTest::newRow("202 with a body") << 202 << noise(3000, 3);
+        QTest::addColumn<DownloadError::Kind>("kind");
+        using K = DownloadError::Kind;
+        QTest::newRow("404") << 404 << QByteArray("no such ayah") << K::NotFound;
+        QTest::newRow("410") << 410 << QByteArray("gone") << K::NotFound;
+        QTest::newRow("500") << 500 << QByteArray("server trouble") << K::ServerError;
+        QTest::newRow("503") << 503 << QByteArray("later") << K::ServerError;
+        QTest::newRow("403") << 403 << QByteArray("no") << K::Other;
+        QTest::newRow("204") << 204 << QByteArray() << K::Other;
+        QTest::newRow("202 with a body") << 202 << noise(3000, 3) << K::Other;
     }
     void refusedStatusesLeaveNothing()
     {
         QFETCH(int, status);
         QFETCH(QByteArray, body);
+        QFETCH(DownloadError::Kind, kind);
         AudioTestServer::Response response;
         response.status = status;
         response.body = body;
@@ -310,7 +354,7 @@ private Q_SLOTS:
         const Outcome out = fetch(1, false, 9, 129);
         const auto error = out.downloadError();
         QVERIFY2(error.has_value(), qPrintable(out.what()));
-        QCOMPARE(error->kind(), DownloadError::Kind::Other);
+        QCOMPARE(error->kind(), kind);
         QCOMPARE(error->statusCode(), status);
         QCOMPARE(filesUnder(supportRoot()), QStringList());
         if (status >= 300)
@@ -343,15 +387,112 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(supportRoot()), QStringList());
     }
 
-    void emptyBodyWithKnownLengthReportsNoProgress()
+    // Bodies that are not an ayah's MP3 never take its name; once the server sends the
+    // file, the next request stores it.
+    void bodiesThatAreNotAudioAreNeverStored_data()
     {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("HTML page")
+            << QByteArray("<!DOCTYPE html><html><body>blocked</body></html>") << false;
+        QTest::newRow("HTML page, chunked")
+            << QByteArray("<html>" + QByteArray(90000, 'x')) << true;
+        QTest::newRow("empty") << QByteArray() << false;
+        QTest::newRow("empty, chunked") << QByteArray() << true;
+        QTest::newRow("two bytes") << QByteArray("ab") << false;
+    }
+    void bodiesThatAreNotAudioAreNeverStored()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, chunked);
+        const QString serverPath = QStringLiteral("/quran/torvani/100011.mp3");
         AudioTestServer::Response response;
-        response.body = QByteArray();
-        m_http->setResponse(QStringLiteral("/quran/torvani/100011.mp3"), response);
+        response.body = body;
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked
+                                  : AudioTestServer::Response::Length::Known;
+        m_http->setResponse(serverPath, response);
         const Outcome out = fetch(1, false, 100, 11);
-        QCOMPARE(out.what(), QString());
-        QVERIFY(m_progress.isEmpty());
-        QVERIFY(QFileInfo::exists(*out.path));
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::NotAudio);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+
+        response.body = noise(5000, 30);
+        m_http->setResponse(serverPath, response);
+        const Outcome fixed = fetch(1, false, 100, 11);
+        QCOMPARE(fixed.what(), QString());
+        QCOMPARE(readFile(*fixed.path), response.body);
+    }
+
+    void mpegFrameSyncCountsAsAudio()
+    {
+        QVERIFY(looksLikeMp3(QByteArray::fromHex("fffb9064"))); // MPEG-1 layer III
+        QVERIFY(looksLikeMp3(QByteArray::fromHex("fff3")));     // MPEG-2 layer III
+        QVERIFY(looksLikeMp3("ID3\x04"));
+        QVERIFY(!looksLikeMp3(QByteArray::fromHex("ffe9"))); // reserved version
+        QVERIFY(!looksLikeMp3(QByteArray::fromHex("fff9"))); // reserved layer
+        QVERIFY(!looksLikeMp3("<htm"));
+        QVERIFY(!looksLikeMp3(QByteArray()));
+    }
+
+    void oversizedBodiesAreRefused_data()
+    {
+        QTest::addColumn<bool>("chunked");
+        QTest::newRow("announced") << false;
+        QTest::newRow("unannounced") << true;
+    }
+    void oversizedBodiesAreRefused()
+    {
+        QFETCH(bool, chunked);
+        ApiService::Limits limits;
+        limits.maxBytes = 64 * 1024;
+        QuranRemoteDataSource remote(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, limits));
+        AudioTestServer::Response response;
+        response.body = noise(200 * 1024, 31);
+        response.pieces = 20;
+        response.length = chunked ? AudioTestServer::Response::Length::Chunked
+                                  : AudioTestServer::Response::Length::Known;
+        m_http->setResponse(QStringLiteral("/quran/torvani/002006.mp3"), response);
+        m_progress.clear();
+        const Outcome out = QCoro::waitFor(capture(audio::getPlayingSource(
+            remote, audio::AudioSettings{QStringLiteral("torvani"), 1}, false,
+            [this](std::int64_t r, std::int64_t t) {
+                m_progress << Progress{r, t};
+            },
+            soureh(2), aye(6))));
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::NotAudio);
+        for (const Progress &p : m_progress)
+            QVERIFY(p.received <= limits.maxBytes);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+    }
+
+    void redirectLoopFails()
+    {
+        // Each address sends the client on to itself.
+        QTcpServer loop;
+        QVERIFY(loop.listen(QHostAddress::LocalHost, 0));
+        connect(&loop, &QTcpServer::newConnection, this, [&loop] {
+            while (QTcpSocket *socket = loop.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket, &loop] {
+                    socket->readAll();
+                    socket->write("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:"
+                                  + QByteArray::number(loop.serverPort())
+                                  + "/quran/torvani/001003.mp3\r\nContent-Length: 0\r\n"
+                                    "Connection: close\r\n\r\n");
+                    socket->disconnectFromHost();
+                });
+                connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+            }
+        });
+        setHosts(QStringLiteral("127.0.0.1:%1").arg(loop.serverPort()), m_https->host());
+        const Outcome out = fetch(1, false, 1, 3);
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::Other);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
     }
 
     void droppedConnectionLeavesNoFile_data()
@@ -403,36 +544,72 @@ private Q_SLOTS:
         QCOMPARE(filesUnder(supportRoot()), QStringList());
     }
 
-    void overlappingRequestsLeaveOneWholeFile()
+    void overlappingRequestsShareOneDownload()
     {
-        // The two answers differ, so a file mixing them would show.
         AudioTestServer::Response response;
-        response.bodies = {noise(256 * 1024, 5), noise(256 * 1024, 6)};
+        response.body = noise(256 * 1024, 5);
         response.pieces = 16;
         response.pauseMs = 5;
-        response.holdUntil = 2;
         m_http->setResponse(QStringLiteral("/quran/torvani/036001.mp3"), response);
 
         const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
-        auto first =
+        QList<Progress> second;
+        auto a1 =
             capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
-        auto second =
-            capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(1)));
-        const Outcome a = QCoro::waitFor(std::move(first));
-        const Outcome b = QCoro::waitFor(std::move(second));
+        auto a2 = capture(audio::getPlayingSource(
+            m_remote, settings, false,
+            [&second](std::int64_t r, std::int64_t t) {
+                second << Progress{r, t};
+            },
+            soureh(36), aye(1)));
+        QCOMPARE(m_remote.downloadsInFlight(), 1);
+        const Outcome a = QCoro::waitFor(std::move(a1));
+        const Outcome b = QCoro::waitFor(std::move(a2));
         QCOMPARE(a.what(), QString());
         QCOMPARE(b.what(), QString());
         QCOMPARE(*a.path, *b.path);
-        QCOMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/036001.mp3")), 2);
-        const QByteArray content = readFile(*a.path);
-        QVERIFY(content == response.bodies.at(0) || content == response.bodies.at(1));
+        QCOMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/036001.mp3")), 1);
+        QVERIFY(!second.isEmpty()); // the request that joined sees the progress too
+        QCOMPARE(readFile(*a.path), response.body);
         QCOMPARE(filesUnder(supportRoot()), QStringList{QStringLiteral("torvani/036001.mp3")});
+        QCOMPARE(m_remote.downloadsInFlight(), 0);
+    }
+
+    void downloadNobodyWantsIsAborted()
+    {
+        AudioTestServer::Response response;
+        response.body = noise(64 * 1024, 40);
+        response.pieces = 64;
+        response.pauseMs = 200;
+        m_http->setResponse(QStringLiteral("/quran/torvani/036002.mp3"), response);
+        const audio::AudioSettings settings{QStringLiteral("torvani"), 1};
+        auto first = std::make_shared<audio::DownloadInterest>();
+        auto second = std::make_shared<audio::DownloadInterest>();
+        auto a1 = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(2),
+                                                  false, first));
+        auto a2 = capture(audio::getPlayingSource(m_remote, settings, false, {}, soureh(36), aye(2),
+                                                  false, second));
+        QTRY_COMPARE(m_http->requestCount(QStringLiteral("/quran/torvani/036002.mp3")), 1);
+        // One still waits: the download goes on.
+        first->withdraw();
+        QCOMPARE(m_remote.downloadsInFlight(), 1);
+        // Nobody waits: it ends at once, and leaves nothing.
+        second->withdraw();
+        const Outcome a = QCoro::waitFor(std::move(a1));
+        const Outcome b = QCoro::waitFor(std::move(a2));
+        for (const Outcome &out : {a, b}) {
+            const auto error = out.downloadError();
+            QVERIFY2(error.has_value(), qPrintable(out.what()));
+            QCOMPARE(error->kind(), DownloadError::Kind::Cancelled);
+        }
+        QCOMPARE(m_remote.downloadsInFlight(), 0);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
     }
 
     void untrustedCertificateIsRefused()
     {
         m_https->setResponse(QStringLiteral("/quran/darvelintarjome/001002.mp3"),
-                             AudioTestServer::Response{200, "x"});
+                             AudioTestServer::Response{200, noise(2000, 3)});
         httpclient::install(nullptr); // the default factory does not know the test authority
         const Outcome out = fetch(2, true, 1, 2);
         httpclient::install(
@@ -464,70 +641,115 @@ private Q_SLOTS:
         QVERIFY(QDir(m_support->path()).entryList(QDir::Files).isEmpty());
     }
 
-    void baseAddressesWithPathsKeepEachSourceApart()
+    void archiveServesEachReciterAndTheTranslation()
     {
-        auto setBases = [](const QString &recitation, const QString &translation) {
-            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
-                                                          recitation));
-            QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
-                                                          translation));
-        };
-        const QByteArray mirrorA = noise(6000, 20), mirrorB = noise(6000, 21),
-                         translation = noise(6000, 22), hostA = noise(6000, 23);
-        m_http->setResponse(QStringLiteral("/mirror/a/torvani/001002.mp3"),
-                            AudioTestServer::Response{200, mirrorA});
-        m_http->setResponse(QStringLiteral("/mirror/b/001002.mp3"),
-                            AudioTestServer::Response{200, mirrorB});
-        m_https->setResponse(QStringLiteral("/data/translations/Fooladvand/001002.mp3"),
-                             AudioTestServer::Response{200, translation});
-        m_http->setResponse(QStringLiteral("/quran/torvani/001002.mp3"),
-                            AudioTestServer::Response{200, hostA});
-
-        // Mode 3 asks for both languages; each comes from its base address, the whole
-        // prefix before the file name (with or without a closing '/').
-        setBases(QStringLiteral("http://%1/mirror/a/torvani").arg(m_http->host()),
-                 QStringLiteral("https://%1/data/translations/Fooladvand/").arg(m_https->host()));
-        const Outcome a = fetchFromCurrentSources(3, false, 1, 2);
-        const Outcome t = fetchFromCurrentSources(3, true, 1, 2);
+        setArchive(QStringLiteral("http://%1/data/").arg(m_http->host()),
+                   QStringLiteral("http://%1/audio/").arg(m_http->host()));
+        const QByteArray alafasy = noise(4000, 50), husary = noise(4000, 51),
+                         translation = noise(4000, 52);
+        m_http->setResponse("/data/Alafasy_128kbps/108002.mp3", {200, alafasy});
+        m_http->setResponse("/data/Husary_128kbps/108002.mp3", {200, husary});
+        m_http->setResponse("/data/translations/Fooladvand_Hedayatfar_40Kbps/108002.mp3",
+                            {200, translation});
+        const int before = m_http->totalRequests();
+        const Outcome a = fetchReciter("alafasy", false, 108, 2);
+        const Outcome h = fetchReciter("husary", false, 108, 2);
+        const Outcome t = fetchReciter("alafasy", true, 108, 2);
         QCOMPARE(a.what(), QString());
-        QCOMPARE(t.what(), QString());
-        QCOMPARE(readFile(*a.path), mirrorA);
-        QCOMPARE(readFile(*t.path), translation);
-        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
-        QCOMPARE(m_https->requestCount(QStringLiteral("/data/translations/Fooladvand/001002.mp3")),
-                 1);
-        // Inside the language folders, one folder per source.
-        const QString root = QDir::toNativeSeparators(supportRoot()) + QDir::separator();
-        QVERIFY2(a.path->startsWith(root + QStringLiteral("torvani") + QDir::separator()
-                                    + QStringLiteral("127.0.0.1_")),
-                 qPrintable(*a.path));
-        QVERIFY2(t.path->startsWith(root + QStringLiteral("translation") + QDir::separator()),
-                 qPrintable(*t.path));
-        QCOMPARE(QFileInfo(*a.path).dir().dirName(),
-                 audio::sourceFolderName(
-                     QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host())));
-
-        // Another recitation source: the file of the first is not taken for it.
-        setBases(QStringLiteral("http://%1/mirror/b/").arg(m_http->host()), QString());
-        const Outcome b = fetchFromCurrentSources(1, false, 1, 2);
-        QCOMPARE(b.what(), QString());
-        QCOMPARE(readFile(*b.path), mirrorB);
-        QVERIFY(*b.path != *a.path);
-        // Without base addresses the host entries and the plain layout are back; no source
-        // lent its file to another.
-        setBases(QString(), QString());
-        const Outcome h = fetchFromCurrentSources(1, false, 1, 2);
         QCOMPARE(h.what(), QString());
-        QCOMPARE(*h.path, root + QStringLiteral("torvani") + QDir::separator()
-                              + QStringLiteral("001002.mp3"));
-        QCOMPARE(readFile(*h.path), hostA);
-        QCOMPARE(readFile(*a.path), mirrorA);
-        QCOMPARE(readFile(*b.path), mirrorB);
+        QCOMPARE(t.what(), QString());
+        // One reciter's file is never another's.
+        QCOMPARE(readFile(*a.path), alafasy);
+        QCOMPARE(readFile(*h.path), husary);
+        QCOMPARE(readFile(*t.path), translation);
+        QCOMPARE(filesUnder(supportRoot()).size(), 3);
+        QVERIFY(QDir(supportRoot()).relativeFilePath(*a.path).startsWith("alafasy/"));
+        QVERIFY(QDir(supportRoot()).relativeFilePath(*h.path).startsWith("husary/"));
+        QVERIFY(QDir(supportRoot()).relativeFilePath(*t.path).startsWith("translation/"));
+        QCOMPARE(m_http->totalRequests() - before, 3);
+    }
 
-        // Back to the first source: its file is still there and used without a request.
-        setBases(QStringLiteral("http://%1/mirror/a/torvani/").arg(m_http->host()), QString());
-        QCOMPARE(*fetchFromCurrentSources(1, false, 1, 2).path, *a.path);
-        QCOMPARE(m_http->requestCount(QStringLiteral("/mirror/a/torvani/001002.mp3")), 1);
+    // Whatever stops the archive, the fallback's file of the same ayah is fetched, and
+    // nothing of the failed attempt stays behind.
+    void archiveFailuresFallBack_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("404") << "404";
+        QTest::newRow("500") << "500";
+        QTest::newRow("HTML with 200") << "html";
+        QTest::newRow("refused") << "refused";
+        QTest::newRow("a byte now and then") << "trickle";
+        QTest::newRow("never answers") << "silent";
+    }
+    void archiveFailuresFallBack()
+    {
+        QFETCH(QString, fault);
+        ApiService::Limits limits;
+        limits.rateWindow = std::chrono::milliseconds(700);
+        limits.minBytesPerWindow = 1024;
+        QuranRemoteDataSource remote(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, limits));
+        const QString archivePath = QStringLiteral("/data/Alafasy_128kbps/108002.mp3");
+        AudioTestServer::Response response{200, noise(20000, 53)};
+        if (fault == "404" || fault == "500") {
+            response = {fault.toInt(), "no"};
+        } else if (fault == "html") {
+            response.body = "<html><body>blocked</body></html>";
+        } else if (fault == "trickle") {
+            response.pieces = 20000;
+            response.pauseMs = 300;
+        } else if (fault == "silent") {
+            response.holdUntil = 1000;
+        }
+        m_http->setResponse(archivePath, response);
+        const QByteArray fallback = noise(6000, 54);
+        m_http->setResponse("/audio/128/ar.alafasy/6206.mp3", {200, fallback});
+        const int fallbackBefore = m_http->requestCount("/audio/128/ar.alafasy/6206.mp3");
+        const QString archiveHost =
+            fault == "refused" ? QStringLiteral("127.0.0.1:%1").arg(closedPort()) : m_http->host();
+        setArchive(QStringLiteral("http://%1/data/").arg(archiveHost),
+                   QStringLiteral("http://%1/audio/").arg(m_http->host()));
+
+        const Outcome out = fetchReciter("alafasy", false, 108, 2, &remote);
+        QCOMPARE(out.what(), QString());
+        QCOMPARE(readFile(*out.path), fallback);
+        QCOMPARE(m_http->requestCount("/audio/128/ar.alafasy/6206.mp3") - fallbackBefore, 1);
+        QCOMPARE(filesUnder(supportRoot()),
+                 QStringList{QDir(supportRoot()).relativeFilePath(*out.path)});
+        // The fallback's file is used from now on, without asking anyone.
+        const int before = m_http->totalRequests();
+        QCOMPARE(*fetchReciter("alafasy", false, 108, 2, &remote).path, *out.path);
+        QCOMPARE(m_http->totalRequests(), before);
+    }
+
+    void whenEverySourceFailsTheArchiveNamesTheCause()
+    {
+        setArchive(QStringLiteral("http://%1/data/").arg(m_http->host()),
+                   QStringLiteral("http://127.0.0.1:%1/audio/").arg(closedPort()));
+        const Outcome out = fetchReciter("alafasy", false, 1, 4); // 404 on the archive
+        const auto error = out.downloadError();
+        QVERIFY2(error.has_value(), qPrintable(out.what()));
+        QCOMPARE(error->kind(), DownloadError::Kind::NotFound);
+        QCOMPARE(filesUnder(supportRoot()), QStringList());
+        // No archive and no fallback edition: no source at all.
+        setArchive(QString(), QStringLiteral("http://%1/audio/").arg(m_http->host()));
+        const Outcome none = fetchReciter("mansoori", false, 1, 4);
+        QVERIFY(none.error);
+        QVERIFY_THROWS_EXCEPTION(NoAudioSourceError, std::rethrow_exception(none.error));
+    }
+
+    void unwritableFolderIsAStorageFailure()
+    {
+        setArchive(QStringLiteral("http://%1/data/").arg(m_http->host()), QString());
+        m_http->setResponse("/data/Alafasy_128kbps/001005.mp3", {200, noise(3000, 55)});
+        // A file where the reciter's folder should be: nothing can be created below it.
+        QVERIFY(QDir().mkpath(supportRoot()));
+        QFile blocker(supportRoot() + QStringLiteral("/alafasy"));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const Outcome out = fetchReciter("alafasy", false, 1, 5);
+        QVERIFY(out.error);
+        QVERIFY_THROWS_EXCEPTION(AudioStorageError, std::rethrow_exception(out.error));
     }
 
     void silentConnectionIsATimeout_data()
@@ -539,8 +761,8 @@ private Q_SLOTS:
     void silentConnectionIsATimeout()
     {
         QFETCH(bool, headersFirst);
-        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{},
-                                                                  std::chrono::milliseconds(1500)));
+        QuranRemoteDataSource remote(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, shortLimits()));
         AudioTestServer::Response response;
         response.body = noise(20000, 12);
         if (headersFirst) {
@@ -561,8 +783,8 @@ private Q_SLOTS:
 
     void silentDownloadReachesTheReaderAsAConnectionFailure()
     {
-        auto remote = std::make_unique<QuranRemoteDataSource>(std::make_unique<ApiService>(
-            ApiService::ClientFactory{}, std::chrono::milliseconds(1500)));
+        auto remote = std::make_unique<QuranRemoteDataSource>(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, shortLimits()));
         QuranRepository repository(nullptr, std::move(remote)); // no database needed for audio
         auto bloc = std::make_shared<SourehTextBloc>(repository);
         std::optional<SourehSoundError> error;
@@ -583,12 +805,12 @@ private Q_SLOTS:
     void slowButSteadyDownloadIsNoTimeout()
     {
         // Longer in all than the stall time-out, but never silent for long.
-        QuranRemoteDataSource remote(std::make_unique<ApiService>(ApiService::ClientFactory{},
-                                                                  std::chrono::milliseconds(1500)));
+        QuranRemoteDataSource remote(
+            std::make_unique<ApiService>(ApiService::ClientFactory{}, shortLimits()));
         AudioTestServer::Response response;
         response.body = noise(24000, 13);
         response.pieces = 12;
-        response.pauseMs = 150;
+        response.pauseMs = 150; // 2000 bytes every 150 ms
         m_http->setResponse(QStringLiteral("/quran/torvani/002004.mp3"), response);
         const Outcome out = QCoro::waitFor(capture(
             audio::getPlayingSource(remote, audio::AudioSettings{QStringLiteral("torvani"), 1},
@@ -621,9 +843,8 @@ private Q_SLOTS:
         // A data source that reports success without having written anything.
         class SilentRemote : public QuranRemoteDataSource {
         public:
-            QCoro::Task<DownloadResponse> downloadSound(audio::AudioSettings, bool, bool,
-                                                        audio::ProgressCallback, QString,
-                                                        QString) override
+            QCoro::Task<DownloadResponse> downloadSound(QString, QString, audio::ProgressCallback,
+                                                        audio::InterestPtr) override
             {
                 co_return DownloadResponse{201, {}, 0};
             }

@@ -16,6 +16,7 @@
 #include "ui/soureh_text/playback/reader_playback.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QProcess>
@@ -44,6 +45,7 @@ private:
     QStringList
         m_timeline; // "A2" when a file is handed to playback, "end" when the player finished one
     int m_failures = 0;
+    QString m_failure; // the message of the last playbackFailed
 
     QByteArray makeTone(const QString &seconds)
     {
@@ -147,14 +149,19 @@ private Q_SLOTS:
                                                       m_http->host()));
         QVERIFY(PreferenceStore::instance().setString(QStringLiteral("translationHost"),
                                                       m_https->host()));
+        // Only the loopback servers: no archive behind them.
+        QVERIFY(
+            PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), QString()));
         PlaybackState &s = playbackState();
         s.setPlaying(false);
         s.setPlayingIndex(-1);
         s.setPlayingAyeIndex(-1);
         m_timeline.clear();
         m_failures = 0;
-        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
-            answer(item, isTranslation, request);
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request,
+                           bool prefetch) {
+            if (!prefetch)
+                answer(item, isTranslation, request);
         };
         auto factory = [this]() -> std::unique_ptr<PlaybackPlayer> {
             auto player = std::make_unique<AudioPlayerAdapter>();
@@ -170,7 +177,11 @@ private Q_SLOTS:
         m_playback->setWatchdog(50ms, 3000ms);
         m_playback->setSurah(m_surah);
         m_playback->setItems(m_items);
-        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this, [this] { ++m_failures; });
+        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this,
+                [this](const QString &message) {
+                    ++m_failures;
+                    m_failure = message;
+                });
     }
 
     void cleanup()
@@ -225,23 +236,51 @@ private Q_SLOTS:
         QVERIFY(m_player.isNull() || m_player->isIdle());
     }
 
-    void damagedFileEndsPlaybackWithAMessage()
+    // A file that passes for an MP3 at its start but that the player cannot play: playback
+    // ends with a message, the file is set aside, and the next play fetches it again.
+    void damagedFileEndsPlaybackAndIsFetchedAgain()
     {
         setMode(4);
         std::mt19937 rng(3);
         QByteArray junk(6000, Qt::Uninitialized);
         for (auto &c : junk)
             c = static_cast<char>(rng());
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"),
-                             AudioTestServer::Response{200, junk});
+        junk.replace(0, 10, QByteArray("ID3\x04\x00\x00\x00\x00\x00\x00", 10));
+        const QString path = QStringLiteral("/quran/darvelintarjome/108003.mp3");
+        m_https->setResponse(path, AudioTestServer::Response{200, junk});
+        const int before = m_https->requestCount(path);
         m_playback->longPress(1);
         QTRY_VERIFY_WITH_TIMEOUT(!playbackState().playing(), 30000);
         QCOMPARE(m_timeline.join(' '), QStringLiteral("T2 end A2 end T3"));
         QCOMPARE(m_failures, 1);
         QCOMPARE(stateText(), QStringLiteral("off -1 2"));
         QVERIFY(!m_playback->player());
-        m_https->setResponse(QStringLiteral("/quran/darvelintarjome/108003.mp3"),
-                             AudioTestServer::Response{200, m_tone});
+        const QString kept = QDir(m_support->path()).filePath("support/translation/108003.mp3");
+        QVERIFY(!QFileInfo::exists(kept));
+        QVERIFY(QFileInfo::exists(kept + QStringLiteral(".unplayable")));
+
+        m_https->setResponse(path, AudioTestServer::Response{200, m_tone});
+        m_timeline.clear();
+        m_playback->longPress(2);
+        QTRY_VERIFY_WITH_TIMEOUT(!playbackState().playing(), 30000);
+        QCOMPARE(m_timeline.join(' '), QStringLiteral("T3 end A3 end"));
+        QCOMPARE(m_failures, 1);
+        QCOMPARE(m_https->requestCount(path), before + 2);
+    }
+
+    // No sound server to play through: its own message, and the file is kept.
+    void noAudioOutputSaysSo()
+    {
+        setMode(1);
+        qputenv("PULSE_SERVER", "unix:" + m_dir.filePath("no-such-server").toUtf8());
+        AudioPlayer::setAudioOutput(QStringLiteral("pulse"));
+        m_playback->longPress(0);
+        QTRY_VERIFY_WITH_TIMEOUT(!playbackState().playing(), 30000);
+        AudioPlayer::setAudioOutput(QStringLiteral("null"));
+        qunsetenv("PULSE_SERVER");
+        QCOMPARE(m_failures, 1);
+        QCOMPARE(m_failure, ReaderPlayback::noOutputMessage());
+        QVERIFY(QFileInfo::exists(QDir(m_support->path()).filePath("support/torvani/108001.mp3")));
     }
 };
 

@@ -1,5 +1,6 @@
 # Loopback audio server for the playback end-to-end test: plain HTTP and HTTPS on 127.0.0.1,
-# files from one folder, every request path appended to a log.
+# both serving the same folder by the request's path (laid out as the public archives are),
+# every request path appended to a log.
 import http.server, ssl, sys, threading, os
 
 root, log_path, cert, key, ports_path = sys.argv[1:6]
@@ -9,8 +10,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         with lock, open(log_path, "a") as log:
             log.write(("https " if self.server.tls else "http ") + self.path + "\n")
-        name = os.path.basename(self.path)
-        path = os.path.join(root, self.server.folder, name)
+        parts = [p for p in self.path.split("?")[0].split("/") if p]
+        path = os.path.join(root, *parts) if parts and ".." not in parts else ""
         if not os.path.isfile(path):
             self.send_error(404)
             return
@@ -24,9 +25,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def log_message(self, *args):
         pass
 
-def serve(tls, folder):
+def serve(tls):
     server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
-    server.tls, server.folder = tls, folder
+    server.tls = tls
     if tls:
         context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
         context.load_cert_chain(cert, key)
@@ -34,8 +35,8 @@ def serve(tls, folder):
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server.server_address[1]
 
-http_port = serve(False, "recitation")
-https_port = serve(True, "translation")
+http_port = serve(False)
+https_port = serve(True)
 with open(ports_path + ".tmp", "w") as f:
     f.write(f"{http_port} {https_port}\n")
 os.rename(ports_path + ".tmp", ports_path)

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Reader playback in the real program, heard through a real sound server: surah 108 in
-# mode 3 (recitation, then translation, ayah after ayah) from a long press on its 2nd ayah.
-# The recitation comes over HTTP and the translation over HTTPS from a loopback server
-# (audio_server.py) with files made here; the server's certificate authority is trusted the
+# mode 3 (recitation, then translation, ayah after ayah) from a long press on its 2nd ayah,
+# by the default reciter. A loopback server (audio_server.py) is laid out like the public
+# archive (over HTTPS) and like the fallback archive (over HTTP), with files made here; the
+# archive has no recitation of 108:2, so that one comes from the fallback. The archive and
+# the fallback addresses are set in the preference file. The server's certificate authority is trusted the
 # way the user's system would trust it, through the system's certificate folder, which the
 # program sees in a mount namespace of its own (nothing of the machine changes). Audio goes
 # to a PulseAudio server with a null sink and its own runtime folder.
 # (Screens are compared with a little fuzz: glyph edges may be drawn a shade apart.)
-# Checks: the files are asked for in the order A2 T2 A3 T3 and nothing more, each reaches the
+# Then a reciter is chosen in the settings screen by keyboard and Space plays surah 108 in
+# mode 1: that reciter's three files are asked for in order, 108:2 from the fallback.
+# Checks: the files are asked for in the order A2 (archive, then fallback) T2 A3 T3 and nothing
+# more (each next file while the one before plays), each reaches the
 # sound server as a stream while it plays, and at the end the screen looks as before the long
 # press (play control back on its play label, no row marked).
 # Usage: playback_e2e.sh <noravel>
@@ -38,11 +43,14 @@ support="$XDG_DATA_HOME/Noravel/Noravel"
 source "$here/e2e_lib.sh"
 
 # Files: a distinct tone per ayah and language, 1.5 s each.
-mkdir -p "$work/files/recitation" "$work/files/translation"
+recitation="$work/files/data/Alafasy_128kbps" translation="$work/files/data/translations/Fooladvand_Hedayatfar_40Kbps"
+mkdir -p "$recitation" "$translation" "$work/files/audio/128/ar.alafasy"
 for aye in 1 2 3; do
-  sox -n -r 22050 -c 1 "$work/files/recitation/10800$aye.mp3" synth 1.5 sine $((300 + 100 * aye))
-  sox -n -r 22050 -c 1 "$work/files/translation/10800$aye.mp3" synth 1.5 sine $((800 + 100 * aye))
+  sox -n -r 22050 -c 1 "$recitation/10800$aye.mp3" synth 1.5 sine $((300 + 100 * aye))
+  sox -n -r 22050 -c 1 "$translation/10800$aye.mp3" synth 1.5 sine $((800 + 100 * aye))
 done
+# The archive answers 404 for 108:2; the fallback has it under its global number, 6206.
+mv "$recitation/108002.mp3" "$work/files/audio/128/ar.alafasy/6206.mp3"
 
 # A certificate authority of our own and the server's certificate for 127.0.0.1.
 openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj "/CN=Noravel test CA" \
@@ -80,13 +88,13 @@ check "sound server started" wait_until pulse_ready
 ( while :; do pactl list sink-inputs 2>/dev/null | grep -E 'media.name|application.name' | tr -d '\t' | paste -sd' '; sleep 0.2; done ) >"$work/streams.log" 2>/dev/null &
 watcher=$!
 
-# The program's settings: mode 3 and the loopback hosts.
+# The program's settings: mode 3 and the loopback archives.
 mkdir -p "$support"
 cat >"$support/tallowen.json" <<JSON
 {
   "karvest.playingSoundMode": 3,
-  "karvest.recitationHost": "127.0.0.1:$http_port",
-  "karvest.translationHost": "127.0.0.1:$https_port"
+  "karvest.audioArchiveUrl": "https://127.0.0.1:$https_port/data/",
+  "karvest.audioFallbackUrl": "http://127.0.0.1:$http_port/audio/"
 }
 JSON
 
@@ -114,8 +122,8 @@ xdotool mousemove $((wx + 490)) $((wy + 255)) mousedown 1 sleep 1.2 mouseup 1
 sleep 1
 import -display "$DISPLAY" -window root "$work/during.png"
 shot playback-2-playing
-asked_for_all() { [ "$(wc -l <"$work/requests.log")" -ge 4 ]; }
-check "four files asked for" wait_until asked_for_all
+asked_for_all() { [ "$(wc -l <"$work/requests.log")" -ge 5 ]; }
+check "five addresses asked for" wait_until asked_for_all
 looks_as_before() {
   import -display "$DISPLAY" -window root "$work/after.png" 2>/dev/null &&
     [ "$(compare -metric AE -fuzz 15% "$work/before.png" "$work/after.png" null: 2>&1)" = 0 ]
@@ -137,12 +145,15 @@ kill -TERM "$pid"; wait "$pid"; code=$?; pid=""
 check "exit code 0 (was $code)" [ "$code" = 0 ]
 
 requests="$(cat "$work/requests.log")"
-expected="http /quran/torvani/108002.mp3
-https /quran/darvelintarjome/108002.mp3
-http /quran/torvani/108003.mp3
-https /quran/darvelintarjome/108003.mp3"
-check "asked for A2 T2 A3 T3 and nothing else (was: $(echo $requests))" [ "$requests" = "$expected" ]
-check "the files are kept per language" test -s "$support/torvani/108003.mp3" -a -s "$support/translation/108003.mp3"
+expected="https /data/Alafasy_128kbps/108002.mp3
+http /audio/128/ar.alafasy/6206.mp3
+https /data/translations/Fooladvand_Hedayatfar_40Kbps/108002.mp3
+https /data/Alafasy_128kbps/108003.mp3
+https /data/translations/Fooladvand_Hedayatfar_40Kbps/108003.mp3"
+check "asked for A2 (archive, then fallback) T2 A3 T3 and nothing else (was: $(echo $requests))" [ "$requests" = "$expected" ]
+kept() { [ -n "$(find "$1" -name "$2" -size +0 2>/dev/null)" ]; }
+kept_per_reciter() { kept "$support/alafasy" 108002.mp3 && kept "$support/alafasy" 108003.mp3 && kept "$support/translation" 108003.mp3; }
+check "the files are kept per reciter and language" kept_per_reciter
 check "the player's stream reached the sound server" grep -q 'application.name = "mpv"' "$work/streams.log"
 # A2 500 Hz, T2 1000 Hz, A3 600 Hz, T3 1100 Hz, each 1.5 s.
 python3 "$here/tones.py" "$work/heard.wav" 400 500 600 900 1000 1100 >"$work/tones"
@@ -152,6 +163,58 @@ check "heard A2 T2 A3 T3 in that order (heard: $heard Hz)" [ "$heard" = "500 100
 # a busy machine may lose a few hundred milliseconds, hence the wide bounds.
 check "each once, not cut short (seconds: $(cut -d' ' -f2 "$work/tones" | paste -sd' '))" \
   awk '$2 < 0.9 || $2 > 2.2 { bad = 1 } END { exit bad }' "$work/tones"
+
+# A reciter chosen in the settings screen by keyboard, then Space on surah 108 in mode 1:
+# that reciter's three files in order, the one the archive lacks from the fallback.
+husary="$work/files/data/Husary_128kbps"
+mkdir -p "$husary" "$work/files/audio/128/ar.husary"
+for aye in 1 3; do sox -n -r 22050 -c 1 "$husary/10800$aye.mp3" synth 0.5 sine 700; done
+sox -n -r 22050 -c 1 "$work/files/audio/128/ar.husary/6206.mp3" synth 0.5 sine 700
+python3 - "$support/tallowen.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+prefs["karvest.playingSoundMode"] = 1
+json.dump(prefs, open(path, "w"))
+PY
+: >"$work/requests.log"
+unshare -m --propagation private \
+  bash -c 'mount --bind "$1" /etc/ssl/certs && exec "$2"' _ "$work/certs" "$exe" 2>>"$work/err" &
+pid=$!
+check "home screen reached again" wait_until is_home
+sleep 1.5
+shot playback-4-home
+read -r wx wy < <(xdotool getwindowgeometry "$(window_id)" | awk '/Position/ { split($2, p, ","); print p[1], p[2] }')
+# The settings control, under the home screen's menu.
+xdotool mousemove $((wx + 1120)) $((wy + 573)) click 1
+sleep 1.5
+shot playback-5-settings
+# Down reaches the reciters in the table's order: the fourth is Husary's.
+keys Down Down Down Down Return
+shot playback-6-chosen
+# On to the save button: the other reciters, the fonts and the theme, then the delete controls of the
+# reciter and the translation that already have files.
+xdotool key --delay 60 $(printf 'Down %.0s' $(seq 14))
+keys Return
+saved() { grep -q '"karvest.qari": *"husary"' "$support/tallowen.json"; }
+check "the reciter chosen by keyboard is saved" wait_until saved
+sleep 1
+keys Down
+xdotool key --delay 15 $(printf 'Down %.0s' $(seq 107))
+keys Return
+sleep 2
+keys space
+husary_asked() { [ "$(grep -c 'Husary\|husary' "$work/requests.log")" -ge 4 ]; }
+check "the chosen reciter's files asked for" wait_until husary_asked
+sleep 2
+kill -TERM "$pid"; wait "$pid"; pid=""
+requests="$(cat "$work/requests.log")"
+expected="https /data/Husary_128kbps/108001.mp3
+https /data/Husary_128kbps/108002.mp3
+http /audio/128/ar.husary/6206.mp3
+https /data/Husary_128kbps/108003.mp3"
+check "asked for Husary's 108:1, 108:2 (archive, then fallback), 108:3 (was: $(echo $requests))" [ "$requests" = "$expected" ]
+
 [ "$failures" = 0 ] || { grep -v 'pw.conf' "$work/err" | sed 's/^/     | /'; }
 echo "$failures failure(s)"
 [ "$failures" = 0 ]

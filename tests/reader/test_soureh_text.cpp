@@ -122,6 +122,11 @@ private Q_SLOTS:
         m_support = std::make_unique<testsupport::TempAppSupport>();
         QVERIFY(PreferenceStore::instance().setString(QStringLiteral("recitationHost"),
                                                       m_server->host()));
+        QVERIFY(PreferenceStore::instance().setString(QStringLiteral("qari"),
+                                                      QStringLiteral("torvani")));
+        // Nothing but the loopback server.
+        QVERIFY(
+            PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), QString()));
         testsupport::await(settingRepository().loadSetting());
     }
 
@@ -222,7 +227,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, chunked);
         AudioTestServer::Response response;
-        response.body = QByteArray(40000, 'x');
+        response.body = "ID3" + QByteArray(40000, 'x');
         response.pieces = 4;
         response.length = chunked ? AudioTestServer::Response::Length::Chunked
                                   : AudioTestServer::Response::Length::Known;
@@ -260,7 +265,7 @@ private Q_SLOTS:
         bloc->add(PlaySound{soureh(1), items.at(4), false, 2});
         QVERIFY(waitForEnd(recorder, 2));
         QCOMPARE(recorder.states.filter("SoundError"),
-                 (QStringList{"SoundError(play,خطا در دانلود صوت)",
+                 (QStringList{"SoundError(play,فایل صوتی این آیه روی سرور پیدا نشد)",
                               "SoundError(play,خطا در دانلود صوت)"}));
         QCOMPARE(std::get<SourehSoundError>(bloc->state()).request, std::uint64_t(2));
 
@@ -300,7 +305,7 @@ private Q_SLOTS:
     {
         const auto items = ayahs(103); // three ayahs
         AudioTestServer::Response ok;
-        ok.body = "mp3";
+        ok.body = "ID3 and then the audio";
         m_server->setResponse(recitationUrl(103, 1), ok);
         m_server->setResponse(recitationUrl(103, 2), ok);
         AudioTestServer::Response broken;
@@ -310,7 +315,8 @@ private Q_SLOTS:
         Recorder recorder(*bloc, describe);
         bloc->add(DownloadAllAudios{soureh(103), items, false});
         QVERIFY(waitForEnd(recorder));
-        QCOMPARE(recorder.states.last(), QStringLiteral("SoundError(all,خطا در دانلود صوت)"));
+        QCOMPARE(recorder.states.last(),
+                 QStringLiteral("SoundError(all,سرور صوت با خطا پاسخ داد)"));
         QVERIFY(
             !recorder.states.contains(QStringLiteral("Alert(تمام آیات باموفقیت دانلود شده اند)")));
         QVERIFY(QFile::exists(recitationPath(103, 1)));
@@ -318,13 +324,15 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(recitationPath(103, 3)));
     }
 
-    void aClosedReaderFinishesItsDownloadSilentlyAndStartsNoOther()
+    // Nobody waits for the download of a closed reader: it is aborted, leaves nothing, and
+    // no other starts.
+    void aClosedReaderAbortsItsDownloadAndStartsNoOther()
     {
         const auto items = ayahs(112);
         AudioTestServer::Response slow;
-        slow.body = QByteArray(20000, 'a');
-        slow.pieces = 10;
-        slow.pauseMs = 40;
+        slow.body = "ID3" + QByteArray(20000, 'a');
+        slow.pieces = 100;
+        slow.pauseMs = 100;
         for (const auto &item : items)
             m_server->setResponse(recitationUrl(112, int(item->verse)), slow);
         auto bloc = std::make_shared<SourehTextBloc>(quranRepository());
@@ -334,8 +342,9 @@ private Q_SLOTS:
         bloc->close();
         const QStringList atClose = recorder.states;
         bloc.reset(); // the screen drops it; the handler keeps it alive
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(recitationPath(112, 1)), 10000);
-        QTest::qWait(300);
+        QTRY_COMPARE(quranRepository().remoteDataSource().downloadsInFlight(), 0);
+        QVERIFY(!QFile::exists(recitationPath(112, 1)));
+        QVERIFY(QDir(QFileInfo(recitationPath(112, 1)).path()).isEmpty());
         QCOMPARE(m_server->requestCount(recitationUrl(112, 2)), 0);
         QCOMPARE(recorder.states, atClose);
     }

@@ -65,11 +65,12 @@ public:
     }
     QCoro::Task<QString> getPlayingSource(bool isTranslation, audio::ProgressCallback progress,
                                           SourehPtr soureh, SourehItemPtr item,
-                                          bool ignoreSoundMode = false) override
+                                          bool ignoreSoundMode = false,
+                                          audio::InterestPtr interest = {}) override
     {
         co_await gate();
         co_return co_await m_real.getPlayingSource(isTranslation, std::move(progress), soureh, item,
-                                                   ignoreSoundMode);
+                                                   ignoreSoundMode, std::move(interest));
     }
     QCoro::Task<DownloadResponse> downloadSound(bool ignoreSoundMode, bool isTranslation,
                                                 audio::ProgressCallback progress, QString fileName,

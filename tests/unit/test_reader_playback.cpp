@@ -174,6 +174,7 @@ private:
 
     std::shared_ptr<Script> m_script;
     std::unique_ptr<ReaderPlayback> m_playback;
+    QStringList m_prefetches; // files asked for ahead of their turn
     SourehPtr m_surah;
     std::vector<SourehItemPtr> m_items;
     qint64 m_settingsMode = 1;
@@ -206,8 +207,13 @@ private:
             item->verse = verse;
             m_items.push_back(item);
         }
-        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
+        auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request,
+                           bool prefetch) {
             const QString file = fileFor(item, isTranslation);
+            if (prefetch) {
+                m_prefetches << file;
+                return;
+            }
             m_script->log << QLatin1Char('?') + file;
             if (std::exchange(m_failNext, false)) {
                 answerError(request);
@@ -279,6 +285,12 @@ private:
             m_playback->longPress(arg.toLongLong() - 1);
         } else if (verb == "click") {
             m_playback->playStopClicked();
+        } else if (verb == "next" || verb == "previous") {
+            m_playback->step(verb == "next" ? 1 : -1);
+        } else if (verb == "stop") {
+            m_playback->stop();
+        } else if (verb == "language") {
+            [&] { QCOMPARE(m_playback->isTranslation() ? "T" : "A", arg); }();
         } else if (verb == "speed") {
             m_playback->speedClicked();
         } else if (verb == "speedhold") {
@@ -345,6 +357,7 @@ private Q_SLOTS:
         m_failNext = false;
         m_held.clear();
         m_scrolls.clear();
+        m_prefetches.clear();
         openReader(2, 12);
     }
 
@@ -424,6 +437,16 @@ private Q_SLOTS:
             << "press 1; crash; log ?A1 new A1 stop release FAIL; state off -1 0";
         QTest::newRow("a lost end of file: an idle engine counts as the end")
             << "press 1; lose; log ?A1 new A1 ?A2 A2; state on 1 1";
+        // The player bar's controls.
+        QTest::newRow("next and previous ayah start from the ayah's first file of the mode")
+            << "mode 3; press 5; end; language T; next; language A; log ?A5 new A5 ?T5 T5 ?A6 A6;"
+               "state on 5 5; previous; previous; log ?A5 A5 ?A4 A4; state on 3 3; scrolls 4 4 5 4 3";
+        QTest::newRow("next with nothing played starts the second ayah; the ends clamp")
+            << "next; log ?A2 new A2; state on 1 1; press 12; next; log ?A12 A12 ?A12 A12;"
+               "press 1; previous; log ?A1 A1 ?A1 A1; state on 0 0";
+        QTest::newRow("stop forgets the ayah and ignores the file on its way")
+            << "press 4; hold; end; stop; state off -1 -1; answer A5; log ?A4 new A4 ?A5 stop release;"
+               "click; answer A1; log ?A1 new A1; state on 0 0";
         QTest::newRow("a file whose position stops advancing fails")
             << "press 1; stall; log ?A1 new A1 stop release FAIL; state off -1 0";
     }
@@ -435,6 +458,29 @@ private Q_SLOTS:
             if (!step(text.trimmed()))
                 QFAIL(qPrintable(QStringLiteral("at step: ") + text.trimmed()));
         }
+    }
+
+    // Once a file plays, the next one of the mode is fetched ahead; none after the last.
+    void prefetchesTheNextFileOfTheMode_data()
+    {
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("prefetched");
+        QTest::newRow("mode 3") << "mode 3; press 5; end; end"
+                                << "T5 A6 T6";
+        QTest::newRow("mode 4 to the end") << "mode 4; press 11; end; end; end"
+                                           << "A11 T12 A12";
+        QTest::newRow("mode 1, last ayah") << "press 12"
+                                           << "";
+        QTest::newRow("stopped: nothing more") << "hold; press 1; click; answer A1"
+                                               << "";
+    }
+    void prefetchesTheNextFileOfTheMode()
+    {
+        QFETCH(QString, script);
+        QFETCH(QString, prefetched);
+        for (const QString &text : script.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+            QVERIFY2(step(text.trimmed()), qPrintable(text));
+        QCOMPARE(m_prefetches.join(QLatin1Char(' ')), prefetched);
     }
 };
 

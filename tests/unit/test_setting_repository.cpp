@@ -50,7 +50,7 @@ private Q_SLOTS:
         QCOMPARE(changed.count(), 1);
         const SettingInfoPtr info = notifier().value();
         QVERIFY(info);
-        QCOMPARE(info->qari, QStringLiteral("torvani"));
+        QCOMPARE(info->qari, QStringLiteral("alafasy")); // a real reciter of the archive
         QCOMPARE(info->arabicFont, QStringLiteral("nabi"));
         QCOMPARE(info->persianFont, QStringLiteral("iransans"));
         QCOMPARE(info->fontSize, 18.0);

@@ -1,10 +1,13 @@
 // The settings screen's controller over the real preference file.
 #include "common/helper_methods.h"
 #include "data/repository/setting_repository.h"
+#include "platform/app_support.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
 #include "ui/setting/setting_controller.h"
 
+#include <QDir>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -16,6 +19,21 @@ QJsonObject preferenceFile(const testsupport::TempAppSupport &support)
 {
     return QJsonDocument::fromJson(testsupport::readFile(support.file(PreferenceStore::fileName)))
         .object();
+}
+
+void writeBytes(const QString &path, qint64 size)
+{
+    QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+    testsupport::writeFile(path, QByteArray(size, 'a'));
+}
+
+QVariantMap cacheOf(const SettingController &controller, const QString &key)
+{
+    for (const QVariant &entry : controller.audioCaches()) {
+        if (entry.toMap().value("key") == key)
+            return entry.toMap();
+    }
+    return {};
 }
 
 } // namespace
@@ -123,6 +141,50 @@ private Q_SLOTS:
         QCOMPARE(testsupport::readFile(m_support->file(PreferenceStore::fileName)),
                  QByteArray("{ not json"));
         QTRY_COMPARE(m_snackBars, QStringList{QStringLiteral("خطا در ذخیره تنظیمات!")});
+    }
+
+    // Sizes per reciter (every source's folder) and for the translation; deleting one at
+    // the user's request leaves every other folder, whatever a link in it points at, and
+    // only the listed folders can be named.
+    void audioCachesShowSizesAndDeleteOneFolder()
+    {
+        const QString support = appsupport::directory();
+        writeBytes(support + "/alafasy/archive-1/001001.mp3", 1536 * 1024);
+        writeBytes(support + "/alafasy/fallback-2/1.mp3", 100);
+        writeBytes(support + "/translation/archive-1/001001.mp3", 2048);
+        writeBytes(support + "/torvani/001001.mp3", 10);
+        writeBytes(support + "/elsewhere/keep.mp3", 5);
+        QVERIFY(QFile::link(support + "/elsewhere", support + "/alafasy/link"));
+        const QByteArray preferences =
+            testsupport::readFile(m_support->file(PreferenceStore::fileName));
+
+        SettingController controller;
+        QCOMPARE(cacheOf(controller, "alafasy").value("bytes").toLongLong(), 1536 * 1024 + 100);
+        QCOMPARE(cacheOf(controller, "alafasy").value("size").toString(),
+                 QStringLiteral("۱٫۵ مگابایت"));
+        QCOMPARE(cacheOf(controller, "translation").value("size").toString(),
+                 QStringLiteral("۲ کیلوبایت"));
+        QCOMPARE(cacheOf(controller, "husary").value("size").toString(), QStringLiteral("۰"));
+        QCOMPARE(cacheOf(controller, "torvani").value("bytes").toLongLong(), 10);
+
+        QSignalSpy changed(&controller, &SettingController::audioCachesChanged);
+        m_snackBars.clear();
+        for (const QString &key : {QStringLiteral(".."), QStringLiteral("elsewhere"), QString()})
+            controller.deleteAudioCache(key);
+        QVERIFY(QFile::exists(support + "/elsewhere/keep.mp3"));
+        QCOMPARE(changed.count(), 0);
+        QTest::qWait(20);
+        QCOMPARE(m_snackBars, QStringList());
+
+        controller.deleteAudioCache(QStringLiteral("alafasy"));
+        QVERIFY(!QFileInfo::exists(support + "/alafasy"));
+        QVERIFY(QFile::exists(support + "/elsewhere/keep.mp3"));
+        QVERIFY(QFile::exists(support + "/translation/archive-1/001001.mp3"));
+        QVERIFY(QFile::exists(support + "/torvani/001001.mp3"));
+        QCOMPARE(testsupport::readFile(m_support->file(PreferenceStore::fileName)), preferences);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(cacheOf(controller, "alafasy").value("bytes").toLongLong(), 0);
+        QTRY_COMPARE(m_snackBars, QStringList{SettingController::cacheDeletedMessage});
     }
 };
 

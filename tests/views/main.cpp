@@ -2,6 +2,7 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/setting_repository.h"
 #include "platform/audio_player.h"
+#include "platform/preference_store.h"
 #include "support/test_support.h"
 #include "test_hooks.h"
 #include "utils/app_fonts.h"
@@ -116,6 +117,9 @@ public Q_SLOTS:
         if (!missing.isEmpty())
             qFatal("fonts not loaded: %s", qPrintable(missing.join(", ")));
         m_support = std::make_unique<testsupport::TempAppSupport>();
+        // No public audio archive: the tests that play serve their own on 127.0.0.1.
+        PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), QString());
+        PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
         AudioPlayer::setAudioOutput(QStringLiteral("null"));
         testsupport::await(BookmarkManager::init());
         testsupport::await(RecentAyeManager::init());

@@ -7,10 +7,12 @@
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
+#include "platform/app_support.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QJsonDocument>
@@ -87,9 +89,15 @@ void TestHooks::holdAudioDownloads()
         m_server = std::make_unique<AudioTestServer>();
     AudioTestServer::Response held;
     held.holdUntil = 1000000;
-    for (int aye = 1; aye <= 7; ++aye)
+    for (int aye = 1; aye <= 7; ++aye) {
         m_server->setResponse(QStringLiteral("/quran/torvani/00100%1.mp3").arg(aye), held);
+        m_server->setResponse(QStringLiteral("/data/Alafasy_128kbps/00100%1.mp3").arg(aye), held);
+    }
     PreferenceStore::instance().setString(QStringLiteral("recitationHost"), m_server->host());
+    // Whatever the reciter, nothing leaves the loopback server.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"),
+                                          QStringLiteral("http://%1/data/").arg(m_server->host()));
+    PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
 }
 
 void TestHooks::serveAudio(int surah, int count, double seconds)
@@ -112,21 +120,21 @@ void TestHooks::serveAudio(int surah, int count, double seconds)
         const QString name = QStringLiteral("%1%2.mp3")
                                  .arg(surah, 3, 10, QLatin1Char('0'))
                                  .arg(aye, 3, 10, QLatin1Char('0'));
-        m_server->setResponse(QStringLiteral("/rec/") + name, response);
-        m_server->setResponse(QStringLiteral("/tr/") + name, response);
+        m_server->setResponse(QStringLiteral("/data/Alafasy_128kbps/") + name, response);
+        m_server->setResponse(
+            QStringLiteral("/data/translations/Fooladvand_Hedayatfar_40Kbps/") + name, response);
     }
-    const QString base = QStringLiteral("http://") + m_server->host();
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"),
-                                          base + QStringLiteral("/rec/"));
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"),
-                                          base + QStringLiteral("/tr/"));
+    // The archive's layout on the loopback server, for the default reciter.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"),
+                                          QStringLiteral("http://%1/data/").arg(m_server->host()));
+    PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
     m_requestsBefore = m_server->totalRequests();
 }
 
 void TestHooks::stopServingAudio()
 {
-    PreferenceStore::instance().setString(QStringLiteral("recitationBaseUrl"), QString());
-    PreferenceStore::instance().setString(QStringLiteral("translationBaseUrl"), QString());
+    // Off, not back to the public archive: tests never leave the machine.
+    PreferenceStore::instance().setString(QStringLiteral("audioArchiveUrl"), QString());
 }
 
 QStringList TestHooks::audioRequests() const
@@ -199,4 +207,16 @@ QString TestHooks::storedPreference(const QString &key) const
     const QJsonObject file = QJsonDocument::fromJson(preferenceFileText().toUtf8()).object();
     const QJsonValue value = file.value(QLatin1String(PreferenceStore::keyPrefix) + key);
     return value.isString() ? value.toString() : QString();
+}
+
+void TestHooks::keepSupportFile(const QString &relativePath, int bytes)
+{
+    const QString path = QDir(appsupport::directory()).filePath(relativePath);
+    QDir().mkpath(QFileInfo(path).path());
+    testsupport::writeFile(path, QByteArray(bytes, 'a'));
+}
+
+bool TestHooks::supportFileExists(const QString &relativePath) const
+{
+    return QFileInfo::exists(QDir(appsupport::directory()).filePath(relativePath));
 }

@@ -47,13 +47,16 @@ public:
     // Audio downloads go to a loopback server that holds every answer back.
     Q_INVOKABLE void holdAudioDownloads();
     // Audio for ayahs 1..count of that surah, both languages: a tone of that many seconds,
-    // served under base addresses with a path ("/rec/", "/tr/"). stopServingAudio() goes
-    // back to the host entries.
+    // served on the loopback server laid out like the archive, for the default reciter and
+    // the translation. stopServingAudio() switches the archive off.
     Q_INVOKABLE void serveAudio(int surah, int count, double seconds);
     Q_INVOKABLE void stopServingAudio();
     // Paths the loopback server was asked for, in order, since the last serveAudio().
     Q_INVOKABLE QStringList audioRequests() const;
     Q_INVOKABLE QString currentSnackBar() const;
+    // A file of that many bytes at a path inside the support folder, and whether one is there.
+    Q_INVOKABLE void keepSupportFile(const QString &relativePath, int bytes);
+    Q_INVOKABLE bool supportFileExists(const QString &relativePath) const;
     Q_INVOKABLE QStringList snackBarsSeen() const { return m_snackBars; }
     Q_INVOKABLE void forgetSnackBars() { m_snackBars.clear(); }
 

@@ -317,7 +317,9 @@ Item {
             tryCompare(r.reader.controller, "playing", false, 10000)
             compare(playingRow(r), -1)
             compare(toolLabel(r.reader, "playStopTool"), "پخش صوت")
-            compare(TestHooks.audioRequests(), ["/rec/108001.mp3", "/rec/108002.mp3", "/rec/108003.mp3"])
+            // Each file once, the next fetched while the one before plays.
+            compare(TestHooks.audioRequests(), ["/data/Alafasy_128kbps/108001.mp3", "/data/Alafasy_128kbps/108002.mp3",
+                                                "/data/Alafasy_128kbps/108003.mp3"])
             // Played to the end, so play starts again at the first ayah; Space stops it.
             keyClick(Qt.Key_Space)
             tryCompare(r.reader.controller.model, "playingRow", 0, 10000)

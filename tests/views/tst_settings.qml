@@ -25,9 +25,13 @@ Item {
         name: "SettingScreen"
         when: windowShown
 
-        function cleanup() {
+        function init() {
             TestHooks.saveFontSettings("torvani", "nabi", "iransans")
             TestHooks.setDarkMode(false)
+        }
+        // The stored reciter of the server's layout, so that its row is shown too.
+        function cleanup() {
+            TestHooks.saveFontSettings("alafasy", "nabi", "iransans")
         }
 
         function openSettings() {
@@ -42,8 +46,16 @@ Item {
             verify(found, name)
             return found
         }
+        // Clicks an option's mark once the screen has scrolled it into view: the reciters
+        // push the font options below the fold.
+        function choose(screen, name) {
+            const option = row(screen, name)
+            screen.reveal(option)
+            waitForRendering(screen)
+            mouseClick(findChild(option, "radioMark"))
+        }
         function selected(screen) {
-            const names = ["qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
+            const names = ["qari_alafasy", "qari_husary", "qari_torvani", "arabicFont_nabi", "arabicFont_quranTaha", "arabicFont_vazir", "arabicFont_iransans",
                            "persianFont_nabi", "persianFont_vazir", "persianFont_iransans"]
             return names.filter(n => row(screen, n).selected)
         }
@@ -57,7 +69,7 @@ Item {
         function test_savingAnArabicFontWritesItAndCloses() {
             const s = openSettings()
             const file = TestHooks.preferenceFileText()
-            mouseClick(findChild(row(s.screen, "arabicFont_iransans"), "radioMark"))
+            choose(s.screen, "arabicFont_iransans")
             compare(selected(s.screen), ["qari_torvani", "arabicFont_iransans", "persianFont_iransans"])
             compare(TestHooks.preferenceFileText(), file, "nothing is written before the save")
             compare(SettingChangeNotifier.arabicFont, "nabi")
@@ -81,8 +93,8 @@ Item {
         function test_leavingWithoutSavingChangesNothing(data) {
             const file = TestHooks.preferenceFileText()
             const s = openSettings()
-            mouseClick(findChild(row(s.screen, "arabicFont_vazir"), "radioMark"))
-            mouseClick(findChild(row(s.screen, "persianFont_nabi"), "radioMark"))
+            choose(s.screen, "arabicFont_vazir")
+            choose(s.screen, "persianFont_nabi")
             compare(selected(s.screen), ["qari_torvani", "arabicFont_vazir", "persianFont_nabi"])
             if (data.key)
                 keyClick(Qt.Key_Escape)
@@ -102,8 +114,9 @@ Item {
             const s = openSettings()
             const scroll = findChild(s.screen, "settingScroll")
             keyClick(Qt.Key_Down)
-            verify(findChild(row(s.screen, "qari_torvani"), "radioMark").activeFocus)
-            keyClick(Qt.Key_Down)
+            verify(findChild(row(s.screen, "qari_alafasy"), "radioMark").activeFocus)
+            while (!findChild(row(s.screen, "arabicFont_nabi"), "radioMark").activeFocus)
+                keyClick(Qt.Key_Down)
             keyClick(Qt.Key_Down)
             verify(findChild(row(s.screen, "arabicFont_quranTaha"), "radioMark").activeFocus)
             keyClick(Qt.Key_Return)
@@ -116,6 +129,47 @@ Item {
             keyClick(Qt.Key_Return)
             tryCompare(s.stack, "depth", 1, 5000)
             compare(TestHooks.storedPreference("arabicFont"), "quranTaha")
+        }
+
+        // The archive's reciters are offered by name; one chosen by keyboard is stored by key.
+        function test_reciterChosenByKeyboardIsSaved() {
+            const s = openSettings()
+            const husary = findChild(row(s.screen, "qari_husary"), "radioMark")
+            while (!husary.activeFocus)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(selected(s.screen), ["qari_husary", "arabicFont_nabi", "persianFont_iransans"])
+            const save = row(s.screen, "saveButton")
+            while (!save.activeFocus)
+                keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 1, 5000)
+            compare(TestHooks.storedPreference("qari"), "husary")
+        }
+
+        // The size of a reciter's downloads, and their deletion only once the user confirms.
+        function test_downloadedAudioIsDeletedAfterConfirmation() {
+            TestHooks.keepSupportFile("husary/archive/001001.mp3", 2048)
+            const s = openSettings()
+            const husary = row(s.screen, "audioCache_husary")
+            verify(findChild(husary, "sizeText").text.indexOf("۲ کیلوبایت") >= 0)
+            verify(!findChild(row(s.screen, "audioCache_parhizgar"), "deleteButton").enabled)
+            const dialog = findChild(s.screen, "deleteAudioDialog")
+            for (const answer of ["cancelDeleteButton", "confirmDeleteButton"]) {
+                const remove = findChild(husary, "deleteButton")
+                s.screen.reveal(remove)
+                waitForRendering(s.screen)
+                mouseClick(remove)
+                tryCompare(dialog, "opened", true)
+                verify(TestHooks.supportFileExists("husary/archive/001001.mp3"))
+                mouseClick(findChild(dialog.contentItem, answer))
+                tryCompare(dialog, "visible", false)
+            }
+            verify(!TestHooks.supportFileExists("husary"))
+            // The rows are made anew from the sizes read after the deletion.
+            const emptied = row(s.screen, "audioCache_husary")
+            verify(findChild(emptied, "sizeText").text.indexOf("۰") >= 0)
+            verify(!findChild(emptied, "deleteButton").enabled)
         }
 
         // Each sample in its own font at one size, so they compare, beside the font's name.

@@ -1,11 +1,12 @@
 #include "data/api/api_service.h"
 
+#include "common/logging.h"
 #include "platform/http_client_factory.h"
 
 #include <QCoroNetworkReply>
 #include <QDir>
+#include <QFileInfo>
 #include <QNetworkRequest>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
 #include <QUrl>
@@ -14,6 +15,10 @@
 #include <optional>
 
 namespace {
+
+// The reply's own buffer: each piece is moved to the file as it arrives, so memory stays flat
+// whatever the size of the body.
+constexpr qint64 readBufferSize = 256 * 1024;
 
 std::unique_ptr<QNetworkAccessManager> defaultClient()
 {
@@ -27,11 +32,15 @@ struct Transfer {
         file->setDirectWriteFallback(false);
     }
     std::unique_ptr<QSaveFile> file; // dropping it uncommitted removes the temporary file
-    std::optional<bool> accepted;    // a status in 200..299; decided at the first data
+    std::optional<bool> accepted;    // 200 or 201; decided at the first data
     qint64 total = -1;
     qint64 received = 0;
-    std::exception_ptr failure; // the file system or the progress callback failed
-    bool stalled = false;       // nothing arrived for the stall time-out
+    qint64 inWindow = 0;        // bytes since the rate window began
+    QByteArray head;            // the first bytes, to tell an MP3 from anything else
+    bool checked = false;       // head decided
+    std::exception_ptr failure; // the file system, the body or the progress callback failed
+    bool tooSlow = false;
+    bool cancelled = false;
 };
 
 int statusOf(const QNetworkReply *reply)
@@ -51,33 +60,82 @@ qint64 announcedLength(const QNetworkReply *reply)
     return length.isValid() && ok && value >= 0 ? value : -1;
 }
 
-void receive(Transfer &t, QNetworkReply *reply, const audio::ProgressCallback &onReceiveProgress)
+AudioStorageError storageError(const QSaveFile &file, const char *what)
+{
+    return AudioStorageError(std::string("cannot ") + what + " " + file.fileName().toStdString()
+                                 + ": " + file.errorString().toStdString(),
+                             FileFault{file.fileName(), 0});
+}
+
+void fail(Transfer &t, QNetworkReply *reply, std::exception_ptr failure)
+{
+    if (!t.failure)
+        t.failure = std::move(failure);
+    reply->abort();
+}
+
+void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits,
+             const audio::ProgressCallback &onReceiveProgress)
 {
     if (!t.accepted) {
         const int status = statusOf(reply);
-        t.accepted = status >= 200 && status <= 299;
+        // Other statuses, 2xx included, never keep their body.
+        t.accepted = status == 200 || status == 201;
         t.total = announcedLength(reply);
+        if (*t.accepted && t.total > limits.maxBytes)
+            return fail(t, reply,
+                        std::make_exception_ptr(DownloadError(
+                            DownloadError::Kind::NotAudio,
+                            "refused " + reply->url().toString().toStdString() + ": announced "
+                                + std::to_string(t.total) + " bytes, over the cap of "
+                                + std::to_string(limits.maxBytes),
+                            status)));
     }
     const QByteArray chunk = reply->readAll();
     if (!*t.accepted || t.failure || chunk.isEmpty())
         return;
+    t.inWindow += chunk.size();
     try {
+        if (t.received + chunk.size() > limits.maxBytes)
+            throw DownloadError(DownloadError::Kind::NotAudio,
+                                "refused " + reply->url().toString().toStdString()
+                                    + ": the body grew over the cap of "
+                                    + std::to_string(limits.maxBytes) + " bytes",
+                                statusOf(reply));
+        if (!t.checked) {
+            t.head += chunk.left(4 - t.head.size());
+            if (t.head.size() >= 4) {
+                t.checked = true;
+                if (!looksLikeMp3(t.head))
+                    throw DownloadError(DownloadError::Kind::NotAudio,
+                                        "refused " + reply->url().toString().toStdString()
+                                            + ": the body is not an MP3 (begins with \""
+                                            + t.head.toHex().toStdString() + "\" in hex)",
+                                        statusOf(reply));
+            }
+        }
         if (!t.file->isOpen() && !t.file->open(QIODevice::WriteOnly))
-            throw DataError("cannot create a temporary file for " + t.file->fileName().toStdString()
-                            + ": " + t.file->errorString().toStdString());
+            throw storageError(*t.file, "create a temporary file for");
         if (t.file->write(chunk) != chunk.size())
-            throw DataError("cannot write " + t.file->fileName().toStdString() + ": "
-                            + t.file->errorString().toStdString());
+            throw storageError(*t.file, "write");
         t.received += chunk.size();
         if (onReceiveProgress && t.total != 0)
             onReceiveProgress(t.received, t.total);
     } catch (...) {
-        t.failure = std::current_exception();
-        reply->abort();
+        fail(t, reply, std::current_exception());
     }
 }
 
 } // namespace
+
+bool looksLikeMp3(const QByteArray &start)
+{
+    if (start.startsWith("ID3"))
+        return true;
+    // Frame sync (11 set bits), a defined MPEG version and layer.
+    return start.size() >= 2 && quint8(start[0]) == 0xFF && (quint8(start[1]) & 0xE0) == 0xE0
+           && (quint8(start[1]) & 0x18) != 0x08 && (quint8(start[1]) & 0x06) != 0;
+}
 
 DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error)
 {
@@ -103,34 +161,44 @@ DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error)
     }
 }
 
-ApiService::ApiService(ClientFactory factory, std::chrono::milliseconds stallTimeout)
-    : m_factory(std::move(factory)), m_stallTimeout(stallTimeout)
+DownloadError::Kind statusErrorKind(int status)
+{
+    if (status == 404 || status == 410)
+        return DownloadError::Kind::NotFound;
+    if (status >= 500 && status <= 599)
+        return DownloadError::Kind::ServerError;
+    return DownloadError::Kind::Other;
+}
+
+ApiService::ApiService(ClientFactory factory) : ApiService(std::move(factory), Limits{}) { }
+
+ApiService::ApiService(ClientFactory factory, Limits limits)
+    : m_factory(std::move(factory)), m_limits(limits)
 {
 }
 
-QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings settings,
-                                                       bool ignoreSoundMode, bool isTranslation,
+QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString target,
                                                        audio::ProgressCallback onReceiveProgress,
-                                                       QString fileName, QString url)
+                                                       audio::InterestPtr interest)
 {
-    // The name becomes a path inside the audio folder: nothing that could leave it.
-    static const QRegularExpression plainName(QStringLiteral("^[A-Za-z0-9_-][A-Za-z0-9_.-]*$"));
-    if (!plainName.match(fileName).hasMatch())
-        throw DataError("not a plain audio file name: " + fileName.toStdString());
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid()
         || (address.scheme() != QLatin1String("http")
             && address.scheme() != QLatin1String("https")))
         throw DownloadError(DownloadError::Kind::Other,
                             "not an HTTP address: " + url.toStdString());
+    if (interest && interest->withdrawn())
+        throw DownloadError(DownloadError::Kind::Cancelled,
+                            "download of " + url.toStdString() + " no longer wanted");
 
-    const QString folder = audio::audioFolder(settings, isTranslation, ignoreSoundMode);
+    const QString folder = QFileInfo(target).absolutePath();
     if (!QDir().mkpath(folder))
-        throw DataError("cannot create the audio folder " + folder.toStdString());
-    const QString target = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+        throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
+                                FileFault{folder, 0});
 
     std::unique_ptr<QNetworkAccessManager> client = m_factory ? m_factory() : defaultClient();
     QNetworkReply *reply = client->get(QNetworkRequest(address));
+    reply->setReadBufferSize(readBufferSize);
     // Both go once the coroutine is done with them, never inside one of the reply's signals.
     struct Release {
         QNetworkReply *reply;
@@ -144,43 +212,61 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     } release{reply, client.release()};
 
     auto transfer = std::make_shared<Transfer>(target);
-    // Restarted by every byte that arrives; a connection that stays silent is given up.
-    auto *stall = new QTimer(reply);
-    stall->setSingleShot(true);
-    stall->setInterval(m_stallTimeout);
-    QObject::connect(stall, &QTimer::timeout, reply, [transfer, reply] {
-        transfer->stalled = true;
-        reply->abort();
+    const Limits limits = m_limits;
+    auto *window = new QTimer(reply);
+    window->setInterval(limits.rateWindow);
+    QObject::connect(window, &QTimer::timeout, reply, [transfer, reply, limits] {
+        if (transfer->inWindow < limits.minBytesPerWindow) {
+            transfer->tooSlow = true;
+            reply->abort();
+        }
+        transfer->inWindow = 0;
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply,
-                     [transfer, reply, onReceiveProgress, stall] {
-                         stall->start();
-                         receive(*transfer, reply, onReceiveProgress);
+                     [transfer, reply, limits, onReceiveProgress] {
+                         receive(*transfer, reply, limits, onReceiveProgress);
                      });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, stall, qOverload<>(&QTimer::start));
-    stall->start();
+    window->start();
 
-    // Whatever happens below, an uncommitted temporary file is gone when this returns.
+    std::uint64_t listener = 0;
+    if (interest)
+        listener = interest->onWithdraw([transfer, reply] {
+            transfer->cancelled = true;
+            reply->abort();
+        });
+    // Whatever happens below, an uncommitted temporary file is gone when this returns, and
+    // the interest no longer points at the reply.
     struct Discard {
         Transfer &transfer;
-        ~Discard() { transfer.file.reset(); }
-    } discard{*transfer};
+        audio::InterestPtr interest;
+        std::uint64_t listener;
+        ~Discard()
+        {
+            transfer.file.reset();
+            if (interest)
+                interest->forget(listener);
+        }
+    } discard{*transfer, interest, listener};
 
     co_await qCoro(reply).waitForFinished();
-    stall->stop();
-    receive(*transfer, reply, onReceiveProgress);
+    window->stop();
+    receive(*transfer, reply, limits, onReceiveProgress);
 
+    const int status = statusOf(reply);
+    if (transfer->cancelled)
+        throw DownloadError(DownloadError::Kind::Cancelled,
+                            "download of " + url.toStdString() + " no longer wanted", status);
     if (transfer->failure)
         std::rethrow_exception(transfer->failure);
-    if (transfer->stalled)
+    if (transfer->tooSlow)
         throw DownloadError(DownloadError::Kind::ConnectionTimeout,
-                            "download of " + url.toStdString() + " received nothing for "
-                                + std::to_string(m_stallTimeout.count()) + " ms");
-    const int status = statusOf(reply);
+                            "download of " + url.toStdString() + " received less than "
+                                + std::to_string(limits.minBytesPerWindow) + " bytes in "
+                                + std::to_string(limits.rateWindow.count()) + " ms",
+                            status);
     if (reply->error() != QNetworkReply::NoError) {
         // An answer with a status means the server was reached, whatever the error.
-        const auto kind =
-            status > 0 ? DownloadError::Kind::Other : downloadErrorKind(reply->error());
+        const auto kind = status > 0 ? statusErrorKind(status) : downloadErrorKind(reply->error());
         throw DownloadError(kind,
                             "download of " + url.toStdString()
                                 + " failed: " + reply->errorString().toStdString(),
@@ -188,7 +274,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
     }
     if (status < 200 || status > 299)
         throw DownloadError(
-            DownloadError::Kind::Other,
+            statusErrorKind(status),
             "download of " + url.toStdString() + " answered " + std::to_string(status), status);
     if (transfer->total >= 0 && transfer->received != transfer->total)
         throw DownloadError(DownloadError::Kind::Other,
@@ -197,15 +283,19 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(audio::AudioSettings sett
                                 + std::to_string(transfer->total) + " bytes",
                             status);
 
-    // Only a body the caller will accept takes the real name; any other is dropped with the
-    // temporary file, so it cannot be mistaken for a downloaded ayah later.
+    // Only an audio body the caller will accept takes the real name; any other is dropped
+    // with the temporary file, so it cannot be mistaken for a downloaded ayah later.
     if (status == 200 || status == 201) {
+        if (!transfer->checked && !looksLikeMp3(transfer->head))
+            throw DownloadError(DownloadError::Kind::NotAudio,
+                                "refused " + url.toStdString() + ": "
+                                    + (transfer->received == 0 ? std::string("the body is empty")
+                                                               : "the body is no MP3"),
+                                status);
         if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
-            throw DataError("cannot create " + target.toStdString() + ": "
-                            + transfer->file->errorString().toStdString());
+            throw storageError(*transfer->file, "create");
         if (!transfer->file->commit())
-            throw DataError("cannot save " + target.toStdString() + ": "
-                            + transfer->file->errorString().toStdString());
+            throw storageError(*transfer->file, "save");
     } else if (transfer->file->isOpen()) {
         transfer->file->cancelWriting();
     }

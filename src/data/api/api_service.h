@@ -13,13 +13,18 @@
 #include <memory>
 #include <stdexcept>
 
-// A download that failed in the HTTP client. The kind decides the reader's message.
+// A download that failed in the HTTP client. The kind decides the reader's message and
+// whether the next source is tried.
 class DownloadError : public std::runtime_error {
 public:
     enum class Kind {
         ConnectionError,   // the server could not be reached
-        ConnectionTimeout, // the connection timed out
-        Other,             // a status outside 200..299, a broken body, a cancelled request...
+        ConnectionTimeout, // nothing, or too little, arrived in time
+        NotFound,          // 404 or 410: the server has no such file
+        ServerError,       // 5xx: the server failed
+        NotAudio,          // a body that is no MP3 (an HTML page, empty, over the size cap)
+        Cancelled,         // nobody waits for the file any more
+        Other,             // another status, a broken body, a redirect loop, TLS...
     };
     DownloadError(Kind kind, const std::string &what, int statusCode = 0)
         : std::runtime_error(what), m_kind(kind), m_statusCode(statusCode)
@@ -40,39 +45,64 @@ public:
     FileNotFoundError() : DataError("File Not Found Exception") { }
 };
 
+// Neither the archive nor a server is configured for the reciter or the translation.
+class NoAudioSourceError : public DataError {
+public:
+    using DataError::DataError;
+};
+
+// The audio file could not be written: the disk is full or the folder is not writable.
+class AudioStorageError : public DataError {
+public:
+    using DataError::DataError;
+};
+
 DownloadError::Kind downloadErrorKind(QNetworkReply::NetworkError error);
+// The kind of a failure the server answered with its status.
+DownloadError::Kind statusErrorKind(int status);
 
 // The HTTP response of a download that the server answered with a status in 200..299.
 struct DownloadResponse {
     int statusCode = 0;
-    QString filePath; // where an accepted body (200 or 201) now is
+    QString filePath; // where the accepted body now is
     qint64 bytes = 0; // body bytes received
 };
 
-// Downloads one audio file. Each download uses a new HTTP client from the factory.
+// Fetches one address into one path; knows nothing of ayahs or sources.
 class ApiService {
 public:
     using ClientFactory = std::function<std::unique_ptr<QNetworkAccessManager>()>;
 
-    // A download that receives nothing for this long ends as a connection time-out.
-    static constexpr std::chrono::milliseconds defaultStallTimeout{30000};
+    struct Limits {
+        // Each window of this length, from the request on, must bring at least
+        // minBytesPerWindow (the end of the body counts as enough), so a silent server and
+        // one that trickles a byte now and then both end as a time-out.
+        std::chrono::milliseconds rateWindow{20000};
+        qint64 minBytesPerWindow = 16 * 1024;
+        // No ayah is this long; a body over it is refused, announced or not.
+        qint64 maxBytes = 50 * 1024 * 1024;
+    };
 
     // Without a factory, the process-wide HTTP client factory is used.
-    explicit ApiService(ClientFactory factory = {},
-                        std::chrono::milliseconds stallTimeout = defaultStallTimeout);
+    explicit ApiService(ClientFactory factory = {});
+    ApiService(ClientFactory factory, Limits limits);
 
-    // Downloads url into <language folder>/<fileName>, creating the folder. The body goes
-    // into a temporary file beside the target, which replaces the target only when the body
-    // is complete and the status is 200 or 201; otherwise nothing is left behind. Progress
-    // is reported as the body arrives (nothing when the known total is 0). Throws
-    // DownloadError for failures of the transfer (kind ConnectionTimeout when nothing
-    // arrived for the stall time-out, from the request on), DataError for the file system.
-    QCoro::Task<DownloadResponse> downloadFile(audio::AudioSettings settings, bool ignoreSoundMode,
-                                               bool isTranslation,
+    // Downloads url into target, creating its folder. The body goes into a temporary file
+    // beside the target, which takes the target's name only when the status is 200 or 201,
+    // the body is complete and begins like an MP3 (an ID3 tag or an MPEG frame); otherwise
+    // nothing is left behind. Progress is reported as the body arrives (nothing when the
+    // known total is 0). `interest` withdrawn aborts the transfer (kind Cancelled). Throws
+    // DownloadError for the transfer, AudioStorageError for the file system.
+    QCoro::Task<DownloadResponse> downloadFile(QString url, QString target,
                                                audio::ProgressCallback onReceiveProgress,
-                                               QString fileName, QString url);
+                                               audio::InterestPtr interest = {});
+
+    const Limits &limits() const { return m_limits; }
 
 private:
     ClientFactory m_factory;
-    std::chrono::milliseconds m_stallTimeout;
+    Limits m_limits;
 };
+
+// Whether bytes begin like an MP3 file: an ID3v2 tag or an MPEG audio frame header.
+bool looksLikeMp3(const QByteArray &start);

@@ -19,7 +19,8 @@ using SettingInfoPtr = std::shared_ptr<SettingInfo>;
 
 // The value of each setting when the preference store has none.
 namespace settingdefaults {
-inline const QString qari = QStringLiteral("torvani");
+// The first reciter of the archive table (audio::defaultReciterKey()).
+inline const QString qari = QStringLiteral("alafasy");
 inline const QString arabicFont = QStringLiteral("nabi");
 inline const QString persianFont = QStringLiteral("iransans");
 inline constexpr double fontSize = 18.0;

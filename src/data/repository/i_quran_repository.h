@@ -24,11 +24,15 @@ public:
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) = 0;
 
     // Recitation audio. The language follows the playback mode unless ignoreSoundMode.
-    // The local path of the ayah's audio, downloaded first when it is missing.
+    // The local path of the ayah's audio, downloaded first when it is missing; a download
+    // that nobody's interest holds any more is aborted.
     virtual QCoro::Task<QString> getPlayingSource(bool isTranslation,
                                                   audio::ProgressCallback onReceiveProgress,
                                                   SourehPtr soureh, SourehItemPtr item,
-                                                  bool ignoreSoundMode = false) = 0;
+                                                  bool ignoreSoundMode = false,
+                                                  audio::InterestPtr interest = {}) = 0;
+    // Downloads the address (one of the current sources' for the ayah the file name gives)
+    // into that source's file.
     virtual QCoro::Task<DownloadResponse> downloadSound(bool ignoreSoundMode, bool isTranslation,
                                                         audio::ProgressCallback onReceiveProgress,
                                                         QString fileName, QString url) = 0;

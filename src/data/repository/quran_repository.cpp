@@ -1,5 +1,7 @@
 #include "data/repository/quran_repository.h"
 
+#include <QRegularExpression>
+
 QuranRepository::QuranRepository(std::unique_ptr<QuranLocalDataSource> local,
                                  std::unique_ptr<QuranRemoteDataSource> remote)
     : m_local(std::move(local)), m_remote(std::move(remote))
@@ -40,11 +42,12 @@ QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranRepository::getPageData(std:
 QCoro::Task<QString> QuranRepository::getPlayingSource(bool isTranslation,
                                                        audio::ProgressCallback onReceiveProgress,
                                                        SourehPtr soureh, SourehItemPtr item,
-                                                       bool ignoreSoundMode)
+                                                       bool ignoreSoundMode,
+                                                       audio::InterestPtr interest)
 {
     return audio::getPlayingSource(*m_remote, audio::currentSettings(), isTranslation,
                                    std::move(onReceiveProgress), std::move(soureh), std::move(item),
-                                   ignoreSoundMode);
+                                   ignoreSoundMode, std::move(interest));
 }
 
 QCoro::Task<DownloadResponse>
@@ -52,9 +55,21 @@ QuranRepository::downloadSound(bool ignoreSoundMode, bool isTranslation,
                                audio::ProgressCallback onReceiveProgress, QString fileName,
                                QString url)
 {
-    return m_remote->downloadSound(audio::currentSettings(), ignoreSoundMode, isTranslation,
-                                   std::move(onReceiveProgress), std::move(fileName),
-                                   std::move(url));
+    static const QRegularExpression name(QStringLiteral(R"(^([0-9]{3})([0-9]{3})\.mp3$)"));
+    const QRegularExpressionMatch match = name.match(fileName);
+    if (!match.hasMatch())
+        throw DataError("not an ayah's audio file name: " + fileName.toStdString());
+    Soureh soureh;
+    soureh.id = match.captured(1).toLongLong();
+    SourehItem item;
+    item.verse = match.captured(2).toLongLong();
+    for (const audio::AudioCandidate &candidate : audio::candidates(
+             audio::currentSettings(), soureh, item, isTranslation, ignoreSoundMode)) {
+        if (candidate.url == url)
+            co_return co_await m_remote->downloadSound(url, candidate.path,
+                                                       std::move(onReceiveProgress));
+    }
+    throw DataError("not an address of the current audio sources: " + url.toStdString());
 }
 
 QString QuranRepository::getMp3FileName(const SourehPtr &soureh, const SourehItemPtr &item)

@@ -22,7 +22,8 @@ public:
     QCoro::Task<QString> getPlayingSource(bool isTranslation,
                                           audio::ProgressCallback onReceiveProgress,
                                           SourehPtr soureh, SourehItemPtr item,
-                                          bool ignoreSoundMode = false) override;
+                                          bool ignoreSoundMode = false,
+                                          audio::InterestPtr interest = {}) override;
     QCoro::Task<DownloadResponse> downloadSound(bool ignoreSoundMode, bool isTranslation,
                                                 audio::ProgressCallback onReceiveProgress,
                                                 QString fileName, QString url) override;

@@ -112,28 +112,35 @@ FocusScope {
                 anchors.horizontalCenter: parent.horizontalCenter
                 title: "\u200Fنام قاری"
             }
-            MyRadioButton {
-                objectName: "qari_torvani"
-                width: parent.width
-                value: "torvani"
-                groupValue: controller.qari
-                onChanged: value => controller.qari = value
-                Row {
-                    spacing: 12
-                    layoutDirection: Qt.RightToLeft
-                    Image {
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 56
-                        height: 56
-                        source: Assets.torvani
-                        sourceSize.width: 112
-                        sourceSize.height: 112
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "\u200Fاستاد Torvani"
-                        font: Theme.bodyStrong
-                        color: Theme.ink
+            Repeater {
+                model: controller.reciters
+                MyRadioButton {
+                    id: reciterRow
+                    required property var modelData
+                    objectName: "qari_" + modelData.key
+                    accessibleName: modelData.name
+                    width: parent ? parent.width : 0
+                    value: modelData.key
+                    groupValue: controller.qari
+                    onChanged: value => controller.qari = value
+                    Row {
+                        spacing: 12
+                        layoutDirection: Qt.RightToLeft
+                        Image {
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: reciterRow.modelData.key === "torvani"
+                            width: 56
+                            height: 56
+                            source: visible ? Assets.torvani : ""
+                            sourceSize.width: 112
+                            sourceSize.height: 112
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "\u200F" + reciterRow.modelData.name
+                            font: Theme.bodyStrong
+                            color: Theme.ink
+                        }
                     }
                 }
             }
@@ -199,6 +206,11 @@ FocusScope {
                         color: Theme.ink
                     }
                 }
+            }
+
+            AudioCacheRows {
+                width: parent.width
+                controller: screen.controller
             }
 
             Item { width: 1; height: 16 }

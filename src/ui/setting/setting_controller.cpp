@@ -1,10 +1,17 @@
 #include "ui/setting/setting_controller.h"
 
 #include "common/detached.h"
+#include "common/exception.h"
 #include "common/helper_methods.h"
+#include "common/logging.h"
+#include "data/audio_cache.h"
+#include "data/audio_files.h"
 #include "data/repository/setting_repository.h"
+#include "platform/app_support.h"
 
 #include <QPointer>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,6 +30,52 @@ SettingController::SettingController(QObject *parent) : QObject(parent)
 {
     if (const SettingInfoPtr current = settingChangeNotifier().value())
         m_info = std::make_shared<SettingInfo>(*current);
+    for (const audio::Reciter &reciter : audio::reciters())
+        m_reciters << QVariantMap{{QStringLiteral("key"), reciter.key},
+                                  {QStringLiteral("name"), reciter.name}};
+    bool serverConfigured = false;
+    try {
+        serverConfigured = !audio::recitationHost().isEmpty();
+    } catch (const DataError &) {
+        // A host entry that is no host: no server to offer.
+    }
+    if (serverConfigured || qari() == audio::serverReciterKey)
+        m_reciters << QVariantMap{{QStringLiteral("key"), audio::serverReciterKey},
+                                  {QStringLiteral("name"), audio::serverReciterName}};
+    refreshAudioCaches();
+}
+
+void SettingController::refreshAudioCaches()
+{
+    QVariantList caches;
+    const QString support = appsupport::directory();
+    if (!support.isEmpty()) {
+        for (const audio::CacheEntry &entry : audio::cacheUsage(support))
+            caches << QVariantMap{{QStringLiteral("key"), entry.key},
+                                  {QStringLiteral("name"), entry.name},
+                                  {QStringLiteral("bytes"), entry.bytes},
+                                  {QStringLiteral("size"), audio::persianSize(entry.bytes)}};
+    }
+    if (caches == m_audioCaches)
+        return;
+    m_audioCaches = caches;
+    Q_EMIT audioCachesChanged();
+}
+
+void SettingController::deleteAudioCache(const QString &key)
+{
+    const bool listed = std::any_of(m_audioCaches.cbegin(), m_audioCaches.cend(),
+                                    [&key](const QVariant &entry) {
+                                        return entry.toMap().value(QStringLiteral("key")) == key;
+                                    });
+    if (!listed) {
+        // No row of the screen offers it: a caller's mistake, not the user's wish.
+        qCWarning(lcAudio, "no downloaded audio is kept under \"%s\"", qPrintable(key));
+        return;
+    }
+    const bool ok = audio::deleteCache(appsupport::directory(), key);
+    refreshAudioCaches();
+    showSnackBar(ok ? cacheDeletedMessage : cacheDeleteFailedMessage);
 }
 
 QString SettingController::qari() const

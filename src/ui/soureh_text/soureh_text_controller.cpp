@@ -3,6 +3,7 @@
 #include "common/detached.h"
 #include "common/helper_methods.h"
 #include "common/overloaded.h"
+#include "data/model/soureh_names.h"
 #include "data/recent_aye_manager.h"
 #include "data/repository/quran_repository.h"
 #include "data/repository/setting_repository.h"
@@ -45,8 +46,8 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
       m_bloc(std::make_shared<SourehTextBloc>(repository),
              [this](const SourehTextState &state) { onState(state); }),
       m_playback(
-          [this](const SourehItemPtr &item, bool isTranslation, quint64 request) {
-              m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request});
+          [this](const SourehItemPtr &item, bool isTranslation, quint64 request, bool prefetch) {
+              m_bloc->add(PlaySound{m_soureh.ptr(), item, isTranslation, request, prefetch});
           },
           std::move(playerFactory))
 {
@@ -61,6 +62,15 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
     connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::playingChanged);
     connect(&m_playback, &ReaderPlayback::speedChanged, this,
             &SourehTextController::speedTextChanged);
+    connect(&shared, &PlaybackState::playingAyeIndexChanged, this,
+            &SourehTextController::playingAyeChanged);
+    connect(&shared, &PlaybackState::playingAyeIndexChanged, this,
+            &SourehTextController::pausedChanged);
+    connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::pausedChanged);
+    connect(&m_playback, &ReaderPlayback::languageChanged, this,
+            &SourehTextController::playingLanguageChanged);
+    connect(&m_playback, &ReaderPlayback::modeChanged, this,
+            &SourehTextController::playingSoundModeChanged);
     connect(&m_playback, &ReaderPlayback::scrollToRow, this,
             [this](qint64 row, int durationMs) { Q_EMIT followPlayback(int(row), durationMs); });
     connect(&m_playback, &ReaderPlayback::playbackFailed, this,
@@ -96,6 +106,63 @@ void SourehTextController::playStopClicked()
 {
     if (!m_left)
         m_playback.playStopClicked();
+}
+
+int SourehTextController::playingSurah() const
+{
+    const PlaybackState &state = playbackState();
+    return state.playingAyeIndex() >= 0 ? int(state.playingSurahId()) : 0;
+}
+
+QString SourehTextController::playingSurahName() const
+{
+    const int surah = playingSurah();
+    return surah >= 1 && surah <= sourehNamesList().size() ? sourehNamesList().at(surah - 1)
+                                                           : QString();
+}
+
+int SourehTextController::playingAyeNumber() const
+{
+    const qint64 index = playbackState().playingAyeIndex();
+    if (playingSurah() == 0)
+        return 0;
+    const auto &items = m_playback.items();
+    // Another surah's list is not at hand; its rows are its ayahs in order.
+    if (m_soureh.ptr() && playingSurah() == m_soureh.ptr()->id
+        && index < static_cast<qint64>(items.size()) && items[std::size_t(index)])
+        return int(items[std::size_t(index)]->verse);
+    return int(index + 1);
+}
+
+bool SourehTextController::paused() const
+{
+    return !playbackState().playing() && playingSurah() != 0;
+}
+
+void SourehTextController::previousAye()
+{
+    if (!m_left)
+        m_playback.step(-1);
+}
+
+void SourehTextController::nextAye()
+{
+    if (!m_left)
+        m_playback.step(1);
+}
+
+void SourehTextController::stopPlayback()
+{
+    if (!m_left)
+        m_playback.stop();
+}
+
+void SourehTextController::setFetchingAudio(bool fetching)
+{
+    if (fetching == m_fetchingAudio)
+        return;
+    m_fetchingAudio = fetching;
+    Q_EMIT fetchingAudioChanged();
 }
 
 void SourehTextController::speedClicked()
@@ -370,9 +437,13 @@ void SourehTextController::onState(const SourehTextState &state)
             [this](const SourehPageChanged &page) { replaceBy(page.soureh, page.ayeNumber); },
             [this](const DownloadingSound &downloading) {
                 setDownloadPercent(int(std::max<std::int64_t>(-1, downloading.percent)));
+                // A download-all reports its files the same way; they are not played.
+                if (!m_downloadAllRunning)
+                    setFetchingAudio(true);
             },
             [this](const PlayDownloadedSound &ready) {
                 setDownloadPercent(-1);
+                setFetchingAudio(false);
                 m_playback.onPlayDownloadedSound(ready.path, ready.request);
             },
             [this](const SourehSoundSuccessAlert &alert) {
@@ -384,10 +455,12 @@ void SourehTextController::onState(const SourehTextState &state)
                 // A failed download-all frees its guard and leaves playback alone; a failed
                 // playback request stops playback, unless a newer request has replaced it.
                 bool show = true;
-                if (error.operation == SoundOperation::DownloadAll)
+                if (error.operation == SoundOperation::DownloadAll) {
                     setDownloadAllRunning(false);
-                else
+                } else {
+                    setFetchingAudio(false);
                     show = m_playback.onSoundError(error.request);
+                }
                 if (show)
                     showSnackBar(error.exception ? error.exception->message : QString());
             },

@@ -45,6 +45,19 @@ class SourehTextController : public ScreenController {
     // Playback is switched on (shared by every reader); the speed control's text.
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(QString speedText READ speedText NOTIFY speedTextChanged)
+    // For a player bar. The ayah whose file was asked for last and its surah (0 and "" for
+    // none), whether that file is the translation read aloud, playback switched off on it
+    // (paused: play resumes that ayah), the file being fetched for playback
+    // (downloadPercent has its percentage when its size is known), the speed and the
+    // playback mode (1..4).
+    Q_PROPERTY(int playingSurah READ playingSurah NOTIFY playingAyeChanged)
+    Q_PROPERTY(QString playingSurahName READ playingSurahName NOTIFY playingAyeChanged)
+    Q_PROPERTY(int playingAyeNumber READ playingAyeNumber NOTIFY playingAyeChanged)
+    Q_PROPERTY(bool playingTranslation READ playingTranslation NOTIFY playingLanguageChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    Q_PROPERTY(bool fetchingAudio READ fetchingAudio NOTIFY fetchingAudioChanged)
+    Q_PROPERTY(double speed READ speed NOTIFY speedTextChanged)
+    Q_PROPERTY(int playingSoundMode READ playingSoundMode NOTIFY playingSoundModeChanged)
 
 public:
     static constexpr double maxFontSize = 48; // a click above this does nothing
@@ -80,6 +93,14 @@ public:
     bool playing() const;
     QString speedText() const { return m_playback.speedText(); }
     ReaderPlayback &playback() { return m_playback; }
+    int playingSurah() const;
+    QString playingSurahName() const;
+    int playingAyeNumber() const;
+    bool playingTranslation() const { return m_playback.isTranslation(); }
+    bool paused() const;
+    bool fetchingAudio() const { return m_fetchingAudio; }
+    double speed() const { return m_playback.speed(); }
+    int playingSoundMode() const { return int(m_playback.mode()); }
 
     // The last row's buttons.
     Q_INVOKABLE void previousSoureh();
@@ -118,6 +139,11 @@ public:
     Q_INVOKABLE void playStopClicked();
     Q_INVOKABLE void speedClicked();
     Q_INVOKABLE void speedLongPressed();
+    // The player bar's previous and next ayah (from its first file of the mode) and stop
+    // (which forgets the playing ayah).
+    Q_INVOKABLE void previousAye();
+    Q_INVOKABLE void nextAye();
+    Q_INVOKABLE void stopPlayback();
 
     // The screen is removed from display: adds the current ayah to the recents (once),
     // releases the playback and closes the logic object.
@@ -133,6 +159,11 @@ Q_SIGNALS:
     void downloadAllRunningChanged();
     void playingChanged();
     void speedTextChanged();
+    void playingAyeChanged();
+    void playingLanguageChanged();
+    void pausedChanged();
+    void fetchingAudioChanged();
+    void playingSoundModeChanged();
     // Playback moved to this row: scroll it to the top over durationMs unless the user has
     // scrolled away from the playing row.
     void followPlayback(int row, int durationMs);
@@ -158,6 +189,7 @@ private:
     void stepFontSize(double size);
     void setDownloadPercent(int percent);
     void setDownloadAllRunning(bool running);
+    void setFetchingAudio(bool fetching);
     SourehItemPtr currentOrFirst() const;
 
     IQuranRepository &m_repository;
@@ -175,5 +207,6 @@ private:
     bool m_darkMode = false;
     int m_downloadPercent = -1;
     bool m_downloadAllRunning = false;
+    bool m_fetchingAudio = false;
     ReaderPlayback m_playback;
 };

@@ -1,5 +1,6 @@
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 
+#include "common/logging.h"
 #include "common/overloaded.h"
 #include "data/api/api_service.h"
 #include "data/repository/i_quran_repository.h"
@@ -8,23 +9,60 @@
 
 namespace {
 
-// The message of an audio failure: the connection kinds, other download failures, and
-// everything else (a file missing after a download, an empty path, the file system).
-QString soundMessage(std::exception_ptr error, const QString &connectionMessage)
+audio::InterestPtr replaceInterest(audio::InterestPtr &slot)
+{
+    audio::InterestPtr previous = std::move(slot);
+    slot = std::make_shared<audio::DownloadInterest>();
+    return previous;
+}
+
+void withdraw(const audio::InterestPtr &interest)
+{
+    if (interest)
+        interest->withdraw();
+}
+
+void logFailure(std::exception_ptr error)
 {
     try {
         std::rethrow_exception(error);
-    } catch (const DownloadError &e) {
-        if (e.kind() == DownloadError::Kind::ConnectionError
-            || e.kind() == DownloadError::Kind::ConnectionTimeout)
-            return connectionMessage;
-        return SourehTextBloc::downloadError;
+    } catch (const std::exception &e) {
+        qCWarning(lcAudio, "the ayah's audio is not available: %s", e.what());
     } catch (...) {
-        return SourehTextBloc::unknownSoundError;
+        qCWarning(lcAudio, "the ayah's audio is not available");
     }
 }
 
 } // namespace
+
+QString SourehTextBloc::soundMessage(std::exception_ptr error, const QString &connectionMessage)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const DownloadError &e) {
+        switch (e.kind()) {
+        case DownloadError::Kind::ConnectionError:
+        case DownloadError::Kind::ConnectionTimeout:
+            return connectionMessage;
+        case DownloadError::Kind::NotFound:
+            return notFoundError;
+        case DownloadError::Kind::ServerError:
+            return serverError;
+        case DownloadError::Kind::NotAudio:
+            return notAudioError;
+        case DownloadError::Kind::Cancelled:
+        case DownloadError::Kind::Other:
+            return downloadError;
+        }
+        return downloadError;
+    } catch (const NoAudioSourceError &) {
+        return noSourceError;
+    } catch (const AudioStorageError &) {
+        return storageError;
+    } catch (...) {
+        return unknownSoundError;
+    }
+}
 
 SourehTextBloc::SourehTextBloc(IQuranRepository &repository)
     : Bloc(SourehTextLoading{}), m_repository(repository)
@@ -103,8 +141,34 @@ QCoro::Task<> SourehTextBloc::jump(bool page, std::int64_t number, Emitter emit)
     }
 }
 
+void SourehTextBloc::onClose()
+{
+    withdraw(m_playInterest);
+    withdraw(m_prefetchInterest);
+    withdraw(m_downloadAllInterest);
+}
+
+QCoro::Task<> SourehTextBloc::prefetch(PlaySound event)
+{
+    // The new prefetch joins its download before the previous one lets go, so a file that
+    // both want is not aborted in between.
+    const audio::InterestPtr previous = replaceInterest(m_prefetchInterest);
+    auto fetching = m_repository.getPlayingSource(event.isTranslation, {}, event.soureh, event.item,
+                                                  false, m_prefetchInterest);
+    withdraw(previous);
+    try {
+        co_await std::move(fetching);
+    } catch (const std::exception &e) {
+        qCDebug(lcAudio, "prefetch ended without the file: %s", e.what());
+    }
+}
+
 QCoro::Task<> SourehTextBloc::play(PlaySound event, Emitter emit)
 {
+    if (event.prefetch) {
+        co_await prefetch(std::move(event));
+        co_return;
+    }
     emit(DownloadingSound{-1});
     std::exception_ptr failure;
     try {
@@ -113,22 +177,32 @@ QCoro::Task<> SourehTextBloc::play(PlaySound event, Emitter emit)
             if (percent >= 0)
                 emit(DownloadingSound{percent});
         };
-        const QString path = co_await m_repository.getPlayingSource(
-            event.isTranslation, progress, event.soureh, event.item, false);
+        // Only the latest request is played: the earlier request and the prefetch let go of
+        // their downloads once this one has joined whatever it needs.
+        const audio::InterestPtr previous = replaceInterest(m_playInterest);
+        auto fetching = m_repository.getPlayingSource(event.isTranslation, progress, event.soureh,
+                                                      event.item, false, m_playInterest);
+        withdraw(previous);
+        withdraw(m_prefetchInterest);
+        const QString path = co_await std::move(fetching);
         if (path.isEmpty())
             throw DataError("Unknown error in playing sound");
         emit(PlayDownloadedSound{path, event.request});
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
+        logFailure(failure);
         emit(SourehSoundError{makeAppException(soundMessage(failure, playConnectionError)),
                               SoundOperation::Play, event.request});
+    }
 }
 
 QCoro::Task<> SourehTextBloc::downloadAll(DownloadAllAudios event, Emitter emit)
 {
     emit(SourehSoundSuccessAlert{downloadAllStarted, false});
+    withdraw(replaceInterest(m_downloadAllInterest));
+    const audio::InterestPtr interest = m_downloadAllInterest;
     std::exception_ptr failure;
     try {
         const audio::ProgressCallback progress = [emit](std::int64_t received, std::int64_t total) {
@@ -141,7 +215,7 @@ QCoro::Task<> SourehTextBloc::downloadAll(DownloadAllAudios event, Emitter emit)
             if (emit.isDone())
                 co_return;
             const QString path = co_await m_repository.getPlayingSource(
-                event.isTranslation, progress, event.soureh, item, true);
+                event.isTranslation, progress, event.soureh, item, true, interest);
             if (path.isEmpty())
                 throw DataError("Unknown error in playing sound");
             emit(DownloadingSound{-1});
@@ -150,7 +224,9 @@ QCoro::Task<> SourehTextBloc::downloadAll(DownloadAllAudios event, Emitter emit)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure)
+    if (failure) {
+        logFailure(failure);
         emit(SourehSoundError{makeAppException(soundMessage(failure, downloadAllConnectionError)),
                               SoundOperation::DownloadAll, 0});
+    }
 }

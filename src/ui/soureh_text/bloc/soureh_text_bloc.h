@@ -2,12 +2,14 @@
 
 #include "bloc/bloc.h"
 #include "common/exception.h"
+#include "data/audio_files.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <variant>
 #include <vector>
 
@@ -36,11 +38,14 @@ struct OnPageChanged {
     std::int64_t page = 0;
     bool operator==(const OnPageChanged &) const = default;
 };
+// With `prefetch`, the file is only fetched ahead of its turn: no state answers it, and a
+// later prefetch or request that needs another file aborts it.
 struct PlaySound {
     SourehPtr soureh;
     SourehItemPtr item;
     bool isTranslation = false;
     std::uint64_t request = 0;
+    bool prefetch = false;
     bool operator==(const PlaySound &) const = default;
 };
 struct DownloadAllAudios {
@@ -111,8 +116,9 @@ using SourehTextState =
 // The reader's logic: the ayahs of a surah, the previous or next surah, where a juz or a
 // page begins, the local file of an ayah's audio (downloaded when missing, with progress),
 // and the download of a whole surah's audio. Every failure becomes one error state with a
-// fixed Persian message. A closed logic object emits nothing more; a download in flight
-// still finishes and keeps its file, but a download-all starts no further ayah.
+// Persian message naming its cause. A closed logic object emits nothing more, and the
+// downloads only it waited for are aborted; a download-all starts no further ayah. While a
+// file plays, the next one is fetched ahead (PlaySound with `prefetch`).
 class SourehTextBloc : public Bloc<SourehTextEvent, SourehTextState> {
 public:
     explicit SourehTextBloc(IQuranRepository &repository);
@@ -125,6 +131,14 @@ public:
         QStringLiteral("خطا در اتصال به سرور - لطفا اینترنت خود را بررسی نمایید");
     static inline const QString downloadError = QStringLiteral("خطا در دانلود صوت");
     static inline const QString unknownSoundError = QStringLiteral("خطای نامشخص در پخش");
+    static inline const QString noSourceError =
+        QStringLiteral("منبع صوتی برای پخش تنظیم نشده است");
+    static inline const QString notFoundError =
+        QStringLiteral("فایل صوتی این آیه روی سرور پیدا نشد");
+    static inline const QString serverError = QStringLiteral("سرور صوت با خطا پاسخ داد");
+    static inline const QString notAudioError = QStringLiteral("پاسخ سرور فایل صوتی نبود");
+    static inline const QString storageError =
+        QStringLiteral("فایل صوتی ذخیره نشد: دیسک پر است یا پوشه برنامه قابل نوشتن نیست");
     static inline const QString downloadAllStarted = QStringLiteral("درحال آماده سازی...");
     static inline const QString downloadAllFinished =
         QStringLiteral("تمام آیات باموفقیت دانلود شده اند");
@@ -133,8 +147,12 @@ public:
     // not known (or 0).
     static std::int64_t percentOf(std::int64_t received, std::int64_t total);
 
+    // The message of an audio failure; connectionMessage for the network's own failures.
+    static QString soundMessage(std::exception_ptr error, const QString &connectionMessage);
+
 protected:
     QCoro::Task<> onEvent(SourehTextEvent event, Emitter emit) override;
+    void onClose() override;
 
 private:
     QCoro::Task<> load(SourehPtr soureh, Emitter emit);
@@ -143,5 +161,11 @@ private:
     QCoro::Task<> play(PlaySound event, Emitter emit);
     QCoro::Task<> downloadAll(DownloadAllAudios event, Emitter emit);
 
+    QCoro::Task<> prefetch(PlaySound event);
+
     IQuranRepository &m_repository;
+    // What the latest request, the latest prefetch and the running download-all wait for.
+    audio::InterestPtr m_playInterest;
+    audio::InterestPtr m_prefetchInterest;
+    audio::InterestPtr m_downloadAllInterest;
 };

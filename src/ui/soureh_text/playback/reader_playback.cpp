@@ -1,11 +1,14 @@
 #include "ui/soureh_text/playback/reader_playback.h"
 
 #include "common/logging.h"
+#include "data/audio_files.h"
+#include "platform/audio_player.h"
 #include "ui/soureh_text/bloc/soureh_text_bloc.h"
 #include "ui/soureh_text/playback/playback_state.h"
 
 #include <QPointer>
 
+#include <algorithm>
 #include <exception>
 
 namespace {
@@ -32,6 +35,11 @@ QCoro::Task<> stopAndFree(std::unique_ptr<PlaybackPlayer> player)
 QString ReaderPlayback::unplayableMessage()
 {
     return SourehTextBloc::unknownSoundError;
+}
+
+QString ReaderPlayback::noOutputMessage()
+{
+    return QStringLiteral("دستگاه پخش صدا در دسترس نیست");
 }
 
 ReaderPlayback::ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory,
@@ -78,7 +86,39 @@ void ReaderPlayback::setItems(std::vector<SourehItemPtr> items)
 void ReaderPlayback::setMode(qint64 playingSoundMode)
 {
     // Any other value would never advance: the two files of one ayah would alternate.
-    m_mode = playingSoundMode >= 1 && playingSoundMode <= 4 ? playingSoundMode : 1;
+    const qint64 mode = playingSoundMode >= 1 && playingSoundMode <= 4 ? playingSoundMode : 1;
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    Q_EMIT modeChanged();
+}
+
+void ReaderPlayback::setTranslation(bool translation)
+{
+    if (translation == m_isTranslation)
+        return;
+    m_isTranslation = translation;
+    Q_EMIT languageChanged();
+}
+
+void ReaderPlayback::step(int delta)
+{
+    if (m_disposed || m_items.empty())
+        return;
+    const PlaybackState &state = playbackState();
+    const bool here = ownsValues() && state.playingSurahId() == (m_soureh ? m_soureh->id : 0);
+    const qint64 index = here && state.playingAyeIndex() >= 0 ? state.playingAyeIndex() : 0;
+    longPress(std::clamp<qint64>(index + delta, 0, itemCount() - 1));
+}
+
+void ReaderPlayback::stop()
+{
+    if (m_disposed || !ownsValues())
+        return;
+    // Answers to the requests made so far find a newer request and are dropped.
+    m_latestRequest = ++m_requestCounter;
+    releasePlayer();
+    playbackState().setPlayingAyeIndex(-1);
 }
 
 QString ReaderPlayback::speedText(double speed)
@@ -105,7 +145,7 @@ void ReaderPlayback::longPress(qint64 row)
     state.setPlaying(true);
     setPlayingAye(row);
     state.setPlayingIndex(row);
-    m_isTranslation = startsWithTranslation();
+    setTranslation(startsWithTranslation());
     request(row);
 }
 
@@ -122,7 +162,7 @@ void ReaderPlayback::playStopClicked()
     setPlayingAye(index);
     state.setPlaying(!state.playing());
     state.setPlayingIndex(index);
-    m_isTranslation = startsWithTranslation();
+    setTranslation(startsWithTranslation());
     // Switching off also asks for the file: its answer pauses the player.
     request(index);
 }
@@ -154,7 +194,8 @@ void ReaderPlayback::request(qint64 index)
     // Whatever plays now is no longer what playback waits for.
     disarmWatchdog();
     if (m_playSound)
-        m_playSound(m_items[static_cast<std::size_t>(index)], m_isTranslation, m_latestRequest);
+        m_playSound(m_items[static_cast<std::size_t>(index)], m_isTranslation, m_latestRequest,
+                    false);
 }
 
 void ReaderPlayback::onPlayDownloadedSound(const QString &path, quint64 request)
@@ -186,10 +227,15 @@ QCoro::Task<> ReaderPlayback::handleReady(QString path, quint64 request)
     const quint64 generation = m_playerGeneration;
     // Awaited from the open on: a short file may end before the open's continuation runs.
     m_playingRequest = request;
+    m_playingPath = path;
     m_awaitingEnd = true;
     QString error;
+    bool noOutput = false;
     try {
         co_await player->open(path);
+    } catch (const AudioOutputError &e) {
+        error = QString::fromUtf8(e.what());
+        noOutput = true;
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     }
@@ -205,7 +251,12 @@ QCoro::Task<> ReaderPlayback::handleReady(QString path, quint64 request)
     if (request != m_latestRequest)
         co_return;
     if (!error.isEmpty()) {
-        fail(error);
+        if (noOutput) {
+            fail(error, noOutputMessage());
+        } else {
+            audio::setAside(path);
+            fail(error, unplayableMessage());
+        }
         co_return;
     }
     if (!m_awaitingEnd)
@@ -215,6 +266,21 @@ QCoro::Task<> ReaderPlayback::handleReady(QString path, quint64 request)
     armWatchdog();
     playbackState().setPlayingIndex(row);
     Q_EMIT scrollToRow(row, followScrollMs);
+    prefetchNext();
+}
+
+void ReaderPlayback::prefetchNext()
+{
+    // The same step as nextFile(), without taking it: the file the mode needs after this one.
+    qint64 index = playbackState().playingAyeIndex();
+    const bool advance = m_mode == 1 || m_mode == 2 || (m_mode == 3 && m_isTranslation)
+                         || (m_mode == 4 && !m_isTranslation);
+    if (advance)
+        ++index;
+    const bool isTranslation = m_mode <= 2 ? m_mode == 2 : !m_isTranslation;
+    if (index < 0 || index >= itemCount() || !m_playSound)
+        return;
+    m_playSound(m_items[static_cast<std::size_t>(index)], isTranslation, 0, true);
 }
 
 QCoro::Task<> ReaderPlayback::silence()
@@ -237,7 +303,7 @@ bool ReaderPlayback::ensurePlayer()
         why = QString::fromUtf8(e.what());
     }
     if (!m_player) {
-        fail(why);
+        fail(why, unplayableMessage());
         return false;
     }
     ++m_playerGeneration;
@@ -262,8 +328,14 @@ void ReaderPlayback::onCompletion(bool completed)
 
 void ReaderPlayback::onPlayerFailed(const QString &message)
 {
-    if (awaitingEndOfLatest())
-        fail(message);
+    if (!awaitingEndOfLatest())
+        return;
+    if (AudioPlayer::isOutputFailure(message)) {
+        fail(message, noOutputMessage());
+        return;
+    }
+    audio::setAside(m_playingPath);
+    fail(message, unplayableMessage());
 }
 
 void ReaderPlayback::nextFile()
@@ -281,7 +353,7 @@ void ReaderPlayback::nextFile()
     qint64 index = state.playingAyeIndex();
     if (index < 0 || index >= count) {
         releasePlayer();
-        m_isTranslation = false;
+        setTranslation(false);
         state.setPlayingAyeIndex(-1);
         return;
     }
@@ -291,7 +363,7 @@ void ReaderPlayback::nextFile()
                          || (m_mode == 4 && !m_isTranslation);
     if (advance)
         ++index;
-    m_isTranslation = m_mode <= 2 ? m_mode == 2 : !m_isTranslation;
+    setTranslation(m_mode <= 2 ? m_mode == 2 : !m_isTranslation);
     if (index < count) {
         setPlayingAye(index);
         request(index);
@@ -342,17 +414,18 @@ void ReaderPlayback::checkProgress()
         m_lastPosition = position;
         m_sinceAdvance.restart();
     } else if (m_sinceAdvance.elapsed() >= m_stallLimit.count()) {
-        fail(QStringLiteral("the file stopped advancing at %1 s").arg(position));
+        fail(QStringLiteral("%1 stopped advancing at %2 s").arg(m_playingPath).arg(position),
+             unplayableMessage());
     }
 }
 
-void ReaderPlayback::fail(const QString &why)
+void ReaderPlayback::fail(const QString &why, const QString &message)
 {
     qCWarning(lcPlayback, "playback failed: %s", qPrintable(why));
     const bool shown = ownsValues();
     releasePlayer();
     if (shown)
-        Q_EMIT playbackFailed(unplayableMessage());
+        Q_EMIT playbackFailed(message);
 }
 
 void ReaderPlayback::releasePlayer()

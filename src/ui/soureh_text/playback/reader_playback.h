@@ -35,24 +35,33 @@
 //    automatic steps and its dispose() leave them alone;
 //  - a file that cannot be opened, fails while playing, or whose position stops advancing
 //    for the stall limit ends playback with playbackFailed(); an engine that goes idle
-//    without reporting the end counts as the end of the file.
+//    without reporting the end counts as the end of the file. A file the player cannot play
+//    is set aside so that the next request fetches it again (not when the fault is the
+//    missing audio output);
+//  - once a file plays, the next file of the mode is asked for as a prefetch, so it is
+//    there when its turn comes.
 //
 // GUI thread only. Nothing here throws.
 class ReaderPlayback : public QObject {
     Q_OBJECT
     Q_PROPERTY(double speed READ speed NOTIFY speedChanged)
     Q_PROPERTY(QString speedText READ speedText NOTIFY speedChanged)
+    // The language of the file requested last (true: the translation read aloud).
+    Q_PROPERTY(bool translation READ isTranslation NOTIFY languageChanged)
+    Q_PROPERTY(qint64 mode READ mode NOTIFY modeChanged)
 
 public:
     // Sends the logic object's PlaySound for an ayah of the screen's surah. The answer may
-    // come back before this returns.
-    using PlaySoundSender =
-        std::function<void(const SourehItemPtr &item, bool isTranslation, quint64 request)>;
+    // come back before this returns. A prefetch (request 0) is not answered.
+    using PlaySoundSender = std::function<void(const SourehItemPtr &item, bool isTranslation,
+                                               quint64 request, bool prefetch)>;
 
     // The time the list takes to scroll to the row that starts playing.
     static constexpr int followScrollMs = 1000;
-    // The message of playbackFailed().
+    // The messages of playbackFailed(): a file the player cannot play (it is set aside, so
+    // the next play fetches it again), and a player without an audio output.
     static QString unplayableMessage();
+    static QString noOutputMessage();
 
     // The player is created when the first file is ready, and anew after each release.
     ReaderPlayback(PlaySoundSender playSound, PlaybackPlayerFactory playerFactory,
@@ -65,6 +74,7 @@ public:
     void setSurah(SourehPtr soureh);
     // The ayah list of the last successful load.
     void setItems(std::vector<SourehItemPtr> items);
+    const std::vector<SourehItemPtr> &items() const { return m_items; }
     // The screen's copy of the playback mode; set it whenever the settings record changes.
     // It governs the step after the file in play.
     void setMode(qint64 playingSoundMode);
@@ -80,6 +90,11 @@ public:
     void playStopClicked();
     void speedClicked();     // +0.25, past 2.5 back to 1.0
     void speedLongPressed(); // 1.0
+    // The player bar: the previous or next ayah from its first file of the mode (playback
+    // switched on, clamped to the surah), and stop, which also forgets the playing ayah, so
+    // that play starts again at the first.
+    void step(int delta);
+    void stop();
 
     // Answers of the logic object. onSoundError() stops playback when the request is the
     // latest and then returns true (the screen shows the message); false otherwise.
@@ -97,12 +112,14 @@ public:
     void setWatchdog(std::chrono::milliseconds interval, std::chrono::milliseconds stallLimit);
 
     // The language of the last file requested (true: the translation), and the player if
-    // there is one; for tests.
+    // there is one (for tests).
     bool isTranslation() const { return m_isTranslation; }
     PlaybackPlayer *player() const { return m_player.get(); }
 
 Q_SIGNALS:
     void speedChanged();
+    void languageChanged();
+    void modeChanged();
     // Scroll the ayah list so that this row is at the top, over durationMs.
     void scrollToRow(qint64 row, int durationMs);
     // Playback ended because the player could not play a file; show the message.
@@ -126,10 +143,12 @@ private:
     void armWatchdog();
     void disarmWatchdog();
     void checkProgress();
-    void fail(const QString &why);
+    void fail(const QString &why, const QString &message);
+    void prefetchNext();
     void releasePlayer();
     void dropPlayer();
     void setSpeed(double speed);
+    void setTranslation(bool translation);
 
     PlaySoundSender m_playSound;
     PlaybackPlayerFactory m_playerFactory;
@@ -149,6 +168,7 @@ private:
     quint64 m_latestRequest = 0;
     // The request whose file was last started, and whether its end is still awaited.
     quint64 m_playingRequest = 0;
+    QString m_playingPath;
     bool m_awaitingEnd = false;
 
     QTimer m_watchdog;
