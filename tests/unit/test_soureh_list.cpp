@@ -115,6 +115,7 @@ private Q_SLOTS:
         const auto *success = std::get_if<SourehListSuccess>(&recorder.states.at(1));
         QVERIFY(success);
         QCOMPARE(idsOf(success->sourehList), ids);
+        QCOMPARE(success->searchText, text);
     }
 
     void alifLamFindsNinetySixInOrder()
@@ -218,6 +219,58 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
         controller.submit();
         QCOMPARE(opened.count(), 2);
+    }
+
+    // Enter's search and the debounce's search of the same text overlap; the one match opens
+    // once, whichever answers first, and not at all when the text changed after Enter.
+    void enterOpensTheOnlyMatchWhateverTheTiming_data()
+    {
+        QTest::addColumn<bool>("answerBeforeDebounce");
+        QTest::addColumn<bool>("newerAnswersFirst");
+        QTest::addColumn<bool>("textChangedAfterEnter");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("Enter's answer before the debounce") << true << false << false << 1;
+        QTest::newRow("debounce fires, Enter's answer first") << false << false << false << 1;
+        QTest::newRow("debounce fires, its answer first") << false << true << false << 1;
+        QTest::newRow("text changed after Enter") << false << false << true << 0;
+    }
+    void enterOpensTheOnlyMatchWhateverTheTiming()
+    {
+        QFETCH(bool, answerBeforeDebounce);
+        QFETCH(bool, newerAnswersFirst);
+        QFETCH(bool, textChangedAfterEnter);
+        QFETCH(int, opens);
+        testsupport::GatedRepository repository(quranRepository());
+        repository.gated = true;
+        SourehListController controller(repository);
+        QSignalSpy opened(&controller, &SourehListController::openSoureh);
+        controller.start();
+        QTRY_COMPARE(repository.held(), std::size_t(1));
+        repository.release();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+
+        controller.setSearchText(QStringLiteral("یس"));
+        controller.submit();
+        QCOMPARE(repository.held(), std::size_t(1));
+        if (answerBeforeDebounce) {
+            repository.release();
+            QTRY_COMPARE(opened.count(), 1);
+        }
+        if (textChangedAfterEnter)
+            controller.setSearchText(QStringLiteral("يس"));
+        QTRY_VERIFY(!controller.debouncePending());
+        if (newerAnswersFirst) {
+            QCOMPARE(repository.held(), std::size_t(2));
+            repository.release(1);
+            QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        }
+        while (repository.held() > 0)
+            repository.release();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        QCOMPARE(controller.model()->count(), 1);
+        QCOMPARE(opened.count(), opens);
+        if (opens > 0)
+            QCOMPARE(opened.at(0).at(0).value<SourehRef>().id(), 36);
     }
 };
 

@@ -92,7 +92,7 @@ QCoro::Task<> SourehListBloc::onEvent(SourehListEvent event, Emitter emit)
         if (searchText)
             list = filterSourehList(list, *searchText);
         if (request == m_latestRequest)
-            emit(SourehListSuccess{std::move(list)});
+            emit(SourehListSuccess{std::move(list), searchText.value_or(QString())});
     } catch (...) {
         if (request == m_latestRequest)
             emit(SourehListError{makeAppException(searchText ? searchError : loadError)});

@@ -27,6 +27,9 @@ struct SourehListLoading {
 };
 struct SourehListSuccess {
     std::vector<SourehPtr> sourehList;
+    // The filter this list answers; empty for the whole list. Requests overlap, so the screen
+    // learns from the answer itself which text it holds.
+    QString searchText;
     bool operator==(const SourehListSuccess &) const = default;
 };
 struct SourehListError {
