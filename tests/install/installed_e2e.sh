@@ -3,7 +3,8 @@
 #  - cmake --install into a temporary DESTDIR lays out bin/, share/noravel/, the desktop
 #    entry, the AppStream metadata, the icons and the licences; entry and metadata validate;
 #  - --version and --help answer on the terminal, an unknown argument gets the usage and 2;
-#    none of them needs a display or writes a file;
+#    none of them needs a display or writes a file; the metadata's newest release is that
+#    version;
 #  - the installed program starts (build tree hidden where the system allows it), reaches
 #    the home screen in a support folder of its own and closes with 0;
 #  - its asset bundle missing, cut short, or without the database or a font, or a libmpv
@@ -96,6 +97,9 @@ for args in "--frobnicate" "-x" "some-file.txt" "--version --help"; do
   check "'$args': usage on stderr, nothing on stdout" \
     bash -c "grep -q '^Usage: noravel' '$work/u.err' && [ -z '$out' ]"
 done
+newest_release="$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)"
+check "the newest AppStream release ($newest_release) is this version" \
+  [ "Noravel $newest_release" = "$version" ]
 check "the command line wrote no file" home_is_empty
 
 # --- Start-up on a virtual display ---------------------------------------------------------
