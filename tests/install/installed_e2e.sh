@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The installed program, end to end:
 #  - cmake --install into a temporary DESTDIR lays out bin/, share/noravel/, the desktop
-#    entry, the AppStream metadata, the icons and the licences; entry and metadata validate;
+#    entry, the AppStream metadata, the manual page, the icons and the licences; entry and
+#    metadata validate, the manual page renders without a warning;
 #  - --version and --help answer on the terminal, an unknown argument gets the usage and 2;
-#    none of them needs a display or writes a file;
+#    none of them needs a display or writes a file; the metadata's newest release is that
+#    version and the manual page gives each option of the usage;
 #  - the installed program starts (build tree hidden where the system allows it), reaches
 #    the home screen in a support folder of its own and closes with 0;
 #  - its asset bundle missing, cut short, or without the database or a font, or a libmpv
@@ -60,6 +62,11 @@ metainfo="$usr/share/metainfo/$appid.metainfo.xml"
 check "AppStream metadata has Persian and English names" \
   bash -c "grep -q '<name>Noravel</name>' '$metainfo' && grep -q '<name xml:lang=\"fa\">' '$metainfo' \
            && grep -q '<summary xml:lang=\"fa\">' '$metainfo'"
+manpage="$usr/share/man/man1/noravel.1.gz"
+check "manual page noravel(1) installed, compressed" gzip -t "$manpage"
+# As Debian's lint renders it: any warning of the formatter fails the check.
+LC_ALL=C MANROFFSEQ='' MANWIDTH=80 man --warnings -l "$manpage" >"$work/man.txt" 2>"$work/man.err"
+check "manual page renders without a warning" bash -c "[ -s '$work/man.txt' ] && [ ! -s '$work/man.err' ]"
 for size in 16 22 24 32 48 64 128 256 512; do
   png="$usr/share/icons/hicolor/${size}x${size}/apps/$appid.png"
   check "icon ${size}x${size}" [ "$(identify -format '%m %wx%h' "$png" 2>/dev/null)" = "PNG ${size}x${size}" ]
@@ -96,6 +103,15 @@ for args in "--frobnicate" "-x" "some-file.txt" "--version --help"; do
   check "'$args': usage on stderr, nothing on stdout" \
     bash -c "grep -q '^Usage: noravel' '$work/u.err' && [ -z '$out' ]"
 done
+newest_release="$(grep -o '<release version="[^"]*"' "$metainfo" | head -n1 | cut -d'"' -f2)"
+check "the newest AppStream release ($newest_release) is this version" \
+  [ "Noravel $newest_release" = "$version" ]
+# Each option the usage names is in the manual page's OPTIONS, and the page's version is this.
+for option in $(grep -oE -- '(^|[ ,])--?[a-z]+' <<<"$help" | tr -d ' ,' | sort -u); do
+  check "manual page gives $option" \
+    bash -c "sed -n '/^OPTIONS/,/^[A-Z]/p' '$work/man.txt' | grep -qE -- '(^|[ ,])$option([ ,]|\$)'"
+done
+check "manual page is of this version" grep -qE "^$version " "$work/man.txt"
 check "the command line wrote no file" home_is_empty
 
 # --- Start-up on a virtual display ---------------------------------------------------------

@@ -60,29 +60,50 @@ private Q_SLOTS:
         }
     }
 
-    void searchMatchesTheBuiltInNamesExactly_data()
+    void searchIsForgiving_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QList<qint64>>("ids");
+        const QList<qint64> kaf{18, 29, 67, 81, 102, 108, 109};
         QTest::newRow("empty") << QString() << range(1, 114);
         QTest::newRow("spaces only") << QStringLiteral("   ") << range(1, 114);
         QTest::newRow("yaseen") << QStringLiteral("یس") << QList<qint64>{36};
+        QTest::newRow("yaseen, arabic yeh") << QStringLiteral("يس") << QList<qint64>{36};
         QTest::newRow("saad") << QStringLiteral("ص")
                               << QList<qint64>{28, 37, 38, 41, 61, 103, 110, 112};
         QTest::newRow("nun-sin") << QStringLiteral("نس") << QList<qint64>{4, 10, 76};
-        QTest::newRow("arabic yeh") << QStringLiteral("يس") << QList<qint64>{};
-        QTest::newRow("keheh") << QStringLiteral("ک")
-                               << QList<qint64>{18, 29, 67, 81, 102, 108, 109};
-        QTest::newRow("arabic kaf") << QStringLiteral("ك") << QList<qint64>{};
-        QTest::newRow("trailing space kept") << QStringLiteral("آل ") << QList<qint64>{3};
-        QTest::newRow("baqara") << QStringLiteral("بقره") << QList<qint64>{2};
-        QTest::newRow("baqara and a space") << QStringLiteral("بقره ") << QList<qint64>{};
-        QTest::newRow("anfaal as listed") << QStringLiteral("انفعال") << QList<qint64>{8};
-        QTest::newRow("anfaal without ain") << QStringLiteral("انفال") << QList<qint64>{};
+        QTest::newRow("keheh") << QStringLiteral("ک") << kaf;
+        QTest::newRow("arabic kaf") << QStringLiteral("ك") << kaf;
+        QTest::newRow("kawthar, arabic kaf") << QStringLiteral("كوثر") << QList<qint64>{108};
+        QTest::newRow("kawthar as the list shows it")
+            << QStringLiteral("الكوثر") << QList<qint64>{108};
+        QTest::newRow("alef maksura") << QStringLiteral("الشورى") << QList<qint64>{42};
+        QTest::newRow("teh marbuta") << QStringLiteral("الفاتحة") << QList<qint64>{1};
+        QTest::newRow("yeh with hamza, no kasra") << QStringLiteral("المائدة") << QList<qint64>{5};
+        QTest::newRow("alef with madda or without")
+            << QStringLiteral("ال عمران") << QList<qint64>{3};
+        QTest::newRow("alef wasla and harakat") << QStringLiteral("ٱلرَّحمن") << QList<qint64>{55};
+        QTest::newRow("spaces as one") << QStringLiteral(" آل   عمران ") << QList<qint64>{3};
+        QTest::newRow("baqara and a space") << QStringLiteral("بقره ") << QList<qint64>{2};
+        // The built-in name of 8 is not the one the list shows; both find it.
+        QTest::newRow("anfaal as built in") << QStringLiteral("انفعال") << QList<qint64>{8};
+        QTest::newRow("anfaal as the list shows it")
+            << QStringLiteral("الأنفال") << QList<qint64>{8};
+        QTest::newRow("isra with hamza") << QStringLiteral("الإسراء") << QList<qint64>{17};
+        QTest::newRow("latin digits") << QStringLiteral("36") << QList<qint64>{36};
+        QTest::newRow("persian digits") << QStringLiteral("۳۶") << QList<qint64>{36};
+        QTest::newRow("arabic-indic digits") << QStringLiteral("٣٦") << QList<qint64>{36};
+        QTest::newRow("number with spaces") << QStringLiteral(" 114 ") << QList<qint64>{114};
+        QTest::newRow("leading zero") << QStringLiteral("07") << QList<qint64>{7};
+        QTest::newRow("one digit is one surah") << QStringLiteral("1") << QList<qint64>{1};
+        QTest::newRow("zero") << QStringLiteral("0") << QList<qint64>{};
+        QTest::newRow("past the last") << QStringLiteral("115") << QList<qint64>{};
+        QTest::newRow("digits split") << QStringLiteral("3 6") << QList<qint64>{};
+        QTest::newRow("endless digits") << QString(10000, QChar(u'9')) << QList<qint64>{};
         QTest::newRow("latin") << QStringLiteral("abc") << QList<qint64>{};
         QTest::newRow("long paste") << QString(10000, QChar(0x0627)) << QList<qint64>{};
     }
-    void searchMatchesTheBuiltInNamesExactly()
+    void searchIsForgiving()
     {
         QFETCH(QString, text);
         QFETCH(QList<qint64>, ids);
@@ -94,14 +115,15 @@ private Q_SLOTS:
         const auto *success = std::get_if<SourehListSuccess>(&recorder.states.at(1));
         QVERIFY(success);
         QCOMPARE(idsOf(success->sourehList), ids);
+        QCOMPARE(success->searchText, text);
     }
 
-    void alifLamFindsNinetyFiveInOrder()
+    void alifLamFindsNinetySixInOrder()
     {
         const auto all = testsupport::await(quranRepository().getSourehList());
         const auto found = idsOf(filterSourehList(all, QStringLiteral("ال")));
-        QCOMPARE(found.size(), 95);
-        QCOMPARE(found.mid(0, 4), (QList<qint64>{1, 2, 4, 5}));
+        QCOMPARE(found.size(), 96);
+        QCOMPARE(found.mid(0, 4), (QList<qint64>{1, 2, 3, 4}));
         QVERIFY(std::is_sorted(found.begin(), found.end()));
     }
 
@@ -197,6 +219,58 @@ private Q_SLOTS:
         QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
         controller.submit();
         QCOMPARE(opened.count(), 2);
+    }
+
+    // Enter's search and the debounce's search of the same text overlap; the one match opens
+    // once, whichever answers first, and not at all when the text changed after Enter.
+    void enterOpensTheOnlyMatchWhateverTheTiming_data()
+    {
+        QTest::addColumn<bool>("answerBeforeDebounce");
+        QTest::addColumn<bool>("newerAnswersFirst");
+        QTest::addColumn<bool>("textChangedAfterEnter");
+        QTest::addColumn<int>("opens");
+        QTest::newRow("Enter's answer before the debounce") << true << false << false << 1;
+        QTest::newRow("debounce fires, Enter's answer first") << false << false << false << 1;
+        QTest::newRow("debounce fires, its answer first") << false << true << false << 1;
+        QTest::newRow("text changed after Enter") << false << false << true << 0;
+    }
+    void enterOpensTheOnlyMatchWhateverTheTiming()
+    {
+        QFETCH(bool, answerBeforeDebounce);
+        QFETCH(bool, newerAnswersFirst);
+        QFETCH(bool, textChangedAfterEnter);
+        QFETCH(int, opens);
+        testsupport::GatedRepository repository(quranRepository());
+        repository.gated = true;
+        SourehListController controller(repository);
+        QSignalSpy opened(&controller, &SourehListController::openSoureh);
+        controller.start();
+        QTRY_COMPARE(repository.held(), std::size_t(1));
+        repository.release();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+
+        controller.setSearchText(QStringLiteral("یس"));
+        controller.submit();
+        QCOMPARE(repository.held(), std::size_t(1));
+        if (answerBeforeDebounce) {
+            repository.release();
+            QTRY_COMPARE(opened.count(), 1);
+        }
+        if (textChangedAfterEnter)
+            controller.setSearchText(QStringLiteral("يس"));
+        QTRY_VERIFY(!controller.debouncePending());
+        if (newerAnswersFirst) {
+            QCOMPARE(repository.held(), std::size_t(2));
+            repository.release(1);
+            QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        }
+        while (repository.held() > 0)
+            repository.release();
+        QTRY_COMPARE(controller.status(), ScreenStatus::Ready);
+        QCOMPARE(controller.model()->count(), 1);
+        QCOMPARE(opened.count(), opens);
+        if (opens > 0)
+            QCOMPARE(opened.at(0).at(0).value<SourehRef>().id(), 36);
     }
 };
 

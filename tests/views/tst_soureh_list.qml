@@ -90,5 +90,41 @@ Item {
             compare(s.stack.currentItem.soureh.id, 36)
             compare(s.stack.get(0).objectName, "sourehListScreen", "the list stays beneath")
         }
+
+        function test_nothingFoundSaysSo() {
+            const s = makeList()
+            const empty = findChild(s.screen, "emptyView")
+            verify(!empty.visible)
+            s.field.text = "كوثرx"
+            tryCompare(s.list, "count", 0, 3000)
+            tryVerify(() => empty.visible, 3000)
+            compare(empty.text, "\u200Fسوره\u200Cای با این نام پیدا نشد")
+            verify(s.field.visible && s.field.activeFocus, "the field stays to correct the text")
+            s.field.text = "كوثر"
+            tryCompare(s.list, "count", 1, 3000)
+            verify(!empty.visible)
+        }
+
+        // Enter before, as and after the debounce fires: whichever search answers, the one
+        // match opens.
+        function test_enterOpensTheOneMatchWhateverTheTiming_data() {
+            return [
+                { tag: "at once, arabic yeh", typed: "يس", delay: 0, id: 36 },
+                { tag: "as the debounce fires, persian digits", typed: "۳۶", delay: 500, id: 36 },
+                { tag: "just after it, arabic-indic digits", typed: "٣٦", delay: 520, id: 36 },
+                { tag: "after the list settled, a name as shown", typed: "الكوثر", delay: 900, id: 108 },
+            ]
+        }
+        function test_enterOpensTheOneMatchWhateverTheTiming(data) {
+            const s = makeList()
+            s.field.text = data.typed
+            wait(data.delay)
+            keyClick(Qt.Key_Return)
+            tryCompare(s.stack, "depth", 2, 3000)
+            compare(s.stack.currentItem.soureh.id, data.id)
+            // The debounce's later answer opens nothing more.
+            wait(600)
+            compare(s.stack.depth, 2)
+        }
     }
 }

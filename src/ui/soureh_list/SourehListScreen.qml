@@ -3,8 +3,9 @@ import QtQuick
 import QtQuick.Controls
 import Noravel
 
-// The 114 surahs with a filter by name. A click (or Enter on a focused row) opens the reader
-// above this screen, which stays as it is beneath it. Typing anywhere goes to the filter.
+// The 114 surahs with a filter by name or number. A click (or Enter on a focused row) opens
+// the reader above this screen, which stays as it is beneath it. Typing anywhere goes to the
+// filter.
 FocusScope {
     id: screen
     objectName: "sourehListScreen"
@@ -106,6 +107,8 @@ FocusScope {
         anchors.bottom: parent.bottom
         status: controller.status
         errorMessage: controller.errorMessage
+        empty: controller.model.count === 0
+        emptyText: "سوره\u200Cای با این نام پیدا نشد"
         onRetry: controller.retry()
     }
 

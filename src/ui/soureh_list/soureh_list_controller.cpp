@@ -16,7 +16,7 @@ SourehListController::SourehListController(IQuranRepository &repository, QObject
 {
     m_debounce.setSingleShot(true);
     m_debounce.setInterval(debounceMs);
-    connect(&m_debounce, &QTimer::timeout, this, [this] { search(false); });
+    connect(&m_debounce, &QTimer::timeout, this, [this] { search(); });
 }
 
 void SourehListController::setSearchText(const QString &text)
@@ -24,14 +24,15 @@ void SourehListController::setSearchText(const QString &text)
     if (text == m_searchText)
         return;
     m_searchText = text;
+    // Enter asked for the text it was pressed on; once the text changes that request is stale.
+    m_openText.reset();
     Q_EMIT searchTextChanged();
     m_debounce.start();
 }
 
 void SourehListController::load()
 {
-    m_pendingText.clear();
-    m_openSingle = false;
+    m_openText.reset();
     m_bloc->add(SourehListStarted{});
 }
 
@@ -41,13 +42,12 @@ void SourehListController::submit()
         openSingleSoureh();
         return;
     }
-    search(true);
+    m_openText = m_searchText;
+    search();
 }
 
-void SourehListController::search(bool openSingle)
+void SourehListController::search()
 {
-    m_pendingText = m_searchText;
-    m_openSingle = openSingle;
     m_bloc->add(SourehListSearch{m_searchText});
 }
 
@@ -64,17 +64,21 @@ void SourehListController::onState(const SourehListState &state)
             [this](const SourehListLoading &) { setStatus(ScreenStatus::Loading, {}, true); },
             [this](const SourehListSuccess &success) {
                 m_model.setList(success.sourehList);
-                m_listText = m_pendingText;
+                m_listText = success.searchText;
                 setStatus(ScreenStatus::Ready, {}, true);
+                // Whichever search for Enter's text answers (Enter's own or the debounce's,
+                // in either order), the first answer for that text settles the request.
+                if (m_openText && *m_openText == success.searchText) {
+                    m_openText.reset();
+                    if (m_model.count() == 1)
+                        openSingleSoureh();
+                }
             },
             [this](const SourehListError &error) {
-                m_openSingle = false;
+                m_openText.reset();
                 setStatus(ScreenStatus::Error,
                           error.exception ? error.exception->message : QString(), true);
             },
         },
         state);
-    if (status() == ScreenStatus::Ready && std::exchange(m_openSingle, false)
-        && m_model.count() == 1)
-        openSingleSoureh();
 }

@@ -7,6 +7,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 class IQuranRepository;
 
 // The surah list screen's side in C++: owns its logic object, shows its states as a status,
@@ -31,7 +33,9 @@ public:
     bool debouncePending() const { return m_debounce.isActive(); }
 
     // Enter in the field: searches the field's text at once. The pending debounce is left
-    // running. When the list for this text has exactly one surah, it is opened.
+    // running. When the list for this text has exactly one surah, it is opened, whether the
+    // answer comes from this search or from the debounce's; a change of the text first
+    // withdraws the request.
     Q_INVOKABLE void submit();
 
 Q_SIGNALS:
@@ -45,16 +49,14 @@ protected:
 
 private:
     void onState(const SourehListState &state);
-    void search(bool openSingle);
+    void search();
     void openSingleSoureh();
 
     OwnedBloc<SourehListBloc> m_bloc;
     SourehListModel m_model;
     QString m_searchText;
     QTimer m_debounce;
-    // Text of the search whose result the list shows, and whether Enter asked to open a
-    // single match when the pending result arrives.
-    QString m_pendingText;
+    // The text the shown list answers, and the text Enter asked to open a single match of.
     QString m_listText;
-    bool m_openSingle = false;
+    std::optional<QString> m_openText;
 };

@@ -27,6 +27,9 @@ struct SourehListLoading {
 };
 struct SourehListSuccess {
     std::vector<SourehPtr> sourehList;
+    // The filter this list answers; empty for the whole list. Requests overlap, so the screen
+    // learns from the answer itself which text it holds.
+    QString searchText;
     bool operator==(const SourehListSuccess &) const = default;
 };
 struct SourehListError {
@@ -35,8 +38,8 @@ struct SourehListError {
 };
 using SourehListState = std::variant<SourehListLoading, SourehListSuccess, SourehListError>;
 
-// The surah list's logic: the whole list, or the surahs whose built-in name contains the
-// search text (exact, code unit by code unit). Every request reads the database again.
+// The surah list's logic: the whole list, or the surahs the search text finds (see
+// filterSourehList). Every request reads the database again.
 // Requests overlap, but only the latest one's result is emitted: an older, slower search
 // never replaces the list of a newer one.
 class SourehListBloc : public Bloc<SourehListEvent, SourehListState> {
@@ -54,8 +57,13 @@ private:
     std::uint64_t m_latestRequest = 0;
 };
 
-// The surahs of `all` (position i holds surah i + 1) whose built-in name contains
-// searchText; all of them when searchText is blank. Throws DataError when the list is
-// shorter than a position the search reaches.
+// The surahs of `all` (position i holds surah i + 1) that searchText finds, in surah order;
+// all of them when searchText is blank. Text that is a number, in any script's digits and
+// with white space around it, finds that surah alone. Otherwise both sides are folded as the
+// ayah search folds them (Arabic and Persian letter forms alike, harakat dropped, white space
+// runs as one space and none at the ends), and a surah matches when its built-in name or its
+// name as the list shows it contains the text: the two differ for a few surahs, and a name
+// copied from the list must find its surah. Throws DataError when the list is shorter than a
+// position the search reaches.
 std::vector<SourehPtr> filterSourehList(const std::vector<SourehPtr> &all,
                                         const QString &searchText);
