@@ -46,8 +46,8 @@ std::vector<CacheEntry> cacheUsage(const QString &support)
     entries.push_back({translationCacheKey, QStringLiteral("ترجمه فارسی (فولادوند)"),
                        folderBytes(root.filePath(translationCacheKey))});
     if (QFileInfo(root.filePath(serverReciterKey)).isDir())
-        entries.push_back({serverReciterKey, serverReciterName,
-                           folderBytes(root.filePath(serverReciterKey))});
+        entries.push_back(
+            {serverReciterKey, serverReciterName, folderBytes(root.filePath(serverReciterKey))});
     return entries;
 }
 

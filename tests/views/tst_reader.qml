@@ -350,12 +350,18 @@ Item {
             wait(1100)
             // (a marked row may change its height by a fraction of a pixel as its weight changes)
             fuzzyCompare(r.list.contentY, y, 2)
-            // Play again follows again.
+            // Play again follows again: when a follow ends, its row is the top one. (Read at that
+            // moment: the next ayah may start soon after, and the top row lags behind it.)
+            const reached = []
+            const onFollowed = row => reached.push({ row: row, top: topRow(r.list) })
+            r.list.followed.connect(onFollowed)
             mouseClick(findChild(r.reader, "playStopTool"))
             verify(!r.reader.controller.playing)
             mouseClick(findChild(r.reader, "playStopTool"))
             verify(r.reader.controller.playing)
-            tryVerify(() => topRow(r.list) === playingRow(r), 4000)
+            tryVerify(() => reached.length > 0, 4000)
+            r.list.followed.disconnect(onFollowed)
+            compare(reached[0].top, reached[0].row)
             keyClick(Qt.Key_Space)
         }
 

@@ -64,10 +64,10 @@ void SettingController::refreshAudioCaches()
 
 void SettingController::deleteAudioCache(const QString &key)
 {
-    const bool listed = std::any_of(m_audioCaches.cbegin(), m_audioCaches.cend(),
-                                    [&key](const QVariant &entry) {
-                                        return entry.toMap().value(QStringLiteral("key")) == key;
-                                    });
+    const bool listed =
+        std::any_of(m_audioCaches.cbegin(), m_audioCaches.cend(), [&key](const QVariant &entry) {
+            return entry.toMap().value(QStringLiteral("key")) == key;
+        });
     if (!listed) {
         // No row of the screen offers it: a caller's mistake, not the user's wish.
         qCWarning(lcAudio, "no downloaded audio is kept under \"%s\"", qPrintable(key));

@@ -28,7 +28,8 @@ class SettingController : public QObject {
 public:
     static inline const QString savedMessage = QStringLiteral("باموفقیت ذخیره شد");
     static inline const QString saveFailedMessage = QStringLiteral("خطا در ذخیره تنظیمات!");
-    static inline const QString cacheDeletedMessage = QStringLiteral("صوت‌های دانلودشده حذف شد");
+    static inline const QString cacheDeletedMessage =
+        QStringLiteral("صوت‌های دانلودشده حذف شد");
     static inline const QString cacheDeleteFailedMessage =
         QStringLiteral("همه صوت‌های دانلودشده حذف نشد");
 

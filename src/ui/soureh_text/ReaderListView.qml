@@ -21,6 +21,8 @@ ListView {
     // again from the next long press or play.
     property bool followPlaying: true
     onMovementStarted: followPlaying = false
+    // A scroll that follows playback has brought its row to the top (or found it there).
+    signal followed(int row)
 
     function openAt(row: int) {
         positionViewAtIndex(row, ListView.Beginning)
@@ -85,13 +87,17 @@ ListView {
         const from = contentY
         positionViewAtIndex(row, ListView.Beginning)
         const to = contentY
-        if (!jump && to === from)
+        if (!jump && to === from) {
+            followed(row)
             return
+        }
         if (durationMs <= 0) {
-            if (jump)
+            if (jump) {
                 settle.later(row)
-            else
+            } else {
                 reportVisible(true)
+                followed(row)
+            }
             return
         }
         contentY = from
@@ -146,10 +152,12 @@ ListView {
         property: "contentY"
         easing.type: Easing.InOutQuad
         onFinished: {
-            if (jump)
+            if (jump) {
                 settle.later(row)
-            else
+            } else {
                 list.reportVisible(true)
+                list.followed(row)
+            }
         }
     }
     // Runs the settling once the event that asked for it has been handled.

@@ -131,8 +131,7 @@ public:
         QStringLiteral("خطا در اتصال به سرور - لطفا اینترنت خود را بررسی نمایید");
     static inline const QString downloadError = QStringLiteral("خطا در دانلود صوت");
     static inline const QString unknownSoundError = QStringLiteral("خطای نامشخص در پخش");
-    static inline const QString noSourceError =
-        QStringLiteral("منبع صوتی برای پخش تنظیم نشده است");
+    static inline const QString noSourceError = QStringLiteral("منبع صوتی برای پخش تنظیم نشده است");
     static inline const QString notFoundError =
         QStringLiteral("فایل صوتی این آیه روی سرور پیدا نشد");
     static inline const QString serverError = QStringLiteral("سرور صوت با خطا پاسخ داد");
