@@ -67,6 +67,7 @@ FocusScope {
             font: Theme.body
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fنام سوره را وارد کنید"
+            Accessible.name: "نام سوره"
             placeholderTextColor: Theme.hint
             rightPadding: 40
             color: Theme.onSurface
