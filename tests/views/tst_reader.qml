@@ -96,6 +96,27 @@ Item {
             compare(indicator(r.reader, "pageIndicator"), "\u200Fصفحه\n٢")
         }
 
+        // The current ayah's row has the keyboard, so a screen reader reads the ayah the reader
+        // is at: on opening, after scrolling by hand (which the row does not pull back) and
+        // after a jump.
+        function test_theCurrentAyahsRowHasTheKeyboard() {
+            const r = openReader(2, 255)
+            const rowHasKeyboard = () => r.list.currentItem !== null && r.list.currentItem.activeFocus
+                                         && r.list.currentIndex === r.reader.controller.currentIndex
+            tryCompare(r.reader.controller, "currentVerse", 255)
+            tryVerify(rowHasKeyboard)
+            keyClick(Qt.Key_PageDown)
+            tryVerify(() => r.reader.controller.currentVerse > 256)
+            tryVerify(rowHasKeyboard)
+            settle(r.list)
+            const y = r.list.contentY
+            wait(300)
+            fuzzyCompare(r.list.contentY, y, 0.5)
+            keyClick(Qt.Key_End)
+            tryCompare(r.reader.controller, "currentVerse", 286)
+            tryVerify(rowHasKeyboard)
+        }
+
         // The keys of the reader's own actions act on the current ayah and surah.
         function test_keysForTheCurrentAyahAndTheNeighbourSurahs() {
             const r = openReader(2, 255)

@@ -16,6 +16,16 @@ ListView {
     flickDeceleration: 3000
     maximumFlickVelocity: 6000
     ScrollBar.vertical: ScrollBar { policy: ScrollBar.AsNeeded }
+    // Up/Down scroll (the reader's keys) rather than step rows, and the view never moves to
+    // keep the current row in sight: the current row only follows the current ayah.
+    keyNavigationEnabled: false
+    highlightFollowsCurrentItem: false
+    // The current ayah's row is the list's current item and so has the keyboard when the list
+    // has it: a screen reader reads the ayah the reader is at, and follows it.
+    Connections {
+        target: list.controller
+        function onCurrentChanged() { list.currentIndex = list.controller.currentIndex }
+    }
 
     // Whether the list keeps the playing row in view: until the user scrolls by hand, and
     // again from the next long press or play.

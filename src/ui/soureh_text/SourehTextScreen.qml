@@ -258,6 +258,7 @@ FocusScope {
                 controller: controller
                 model: controller.model
                 bottomMargin: 56
+                focus: true
                 Accessible.role: Accessible.List
                 Accessible.name: controller.title
 
