@@ -45,11 +45,9 @@ AbstractButton {
                 sourceSize.height: 130
                 fillMode: Image.Stretch
             }
-            Text {
-                anchors.centerIn: parent
+            OrnamentText {
                 text: row.nozol
                 font: Theme.sourehName
-                color: Theme.onOrnament
             }
         }
         Item {
@@ -79,13 +77,23 @@ AbstractButton {
                 sourceSize.height: 130
                 fillMode: Image.Stretch
             }
-            Text {
-                anchors.centerIn: parent
+            OrnamentText {
                 text: String(row.number)
                 font: Theme.sourehNumber
-                color: Theme.onOrnament
             }
         }
+    }
+    // The ornament's inner circle holds about 38 px: a three-digit number and "مدنی" shrink
+    // to it rather than spill over the star.
+    component OrnamentText: Text {
+        anchors.centerIn: parent
+        width: 38
+        height: 34
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+        fontSizeMode: Text.Fit
+        minimumPixelSize: 11
+        color: Theme.onOrnament
     }
     FocusRing {
         control: row
