@@ -57,7 +57,7 @@ FocusScope {
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fمتن خود را بنویسید"
             Accessible.name: "متن جستجو"
-            placeholderTextColor: Theme.hint
+            placeholderTextColor: "transparent"
             color: Theme.onSurface
             leftPadding: 16
             rightPadding: 16
@@ -66,6 +66,9 @@ FocusScope {
                 color: Theme.surface
                 border.width: field.activeFocus ? 2 : 1
                 border.color: field.activeFocus ? Theme.primary : Theme.separator
+            }
+            FieldHint {
+                field: field
             }
             onAccepted: controller.submit()
             Keys.onDownPressed: {

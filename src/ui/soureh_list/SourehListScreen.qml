@@ -68,7 +68,7 @@ FocusScope {
             horizontalAlignment: TextInput.AlignRight
             placeholderText: "\u200Fنام سوره را وارد کنید"
             Accessible.name: "نام سوره"
-            placeholderTextColor: Theme.hint
+            placeholderTextColor: "transparent"
             rightPadding: 40
             color: Theme.onSurface
             background: Item {}
@@ -78,6 +78,9 @@ FocusScope {
                     list.currentIndex = 0
                     list.forceActiveFocus()
                 }
+            }
+            FieldHint {
+                field: field
             }
             AssetImage {
                 anchors.right: parent.right
