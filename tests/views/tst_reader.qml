@@ -291,7 +291,9 @@ Item {
             const r = openReader(2, 255)
             tryCompare(r.reader.controller, "currentVerse", 255)
             const row = r.list.itemAtIndex(254)
+            const mark = findChild(row, "bookmarkMark")
             for (const expectBookmarked of [false, true]) {
+                compare(mark.visible, expectBookmarked)
                 mouseClick(row, row.width / 2, 20, Qt.RightButton)
                 const dialog = findChild(r.reader, "quranOptionsDialog")
                 tryVerify(() => dialog && dialog.opened)
@@ -300,6 +302,11 @@ Item {
                 mouseClick(choice)
                 tryVerify(() => TestHooks.isBookmarked(2, 255) === !expectBookmarked)
                 tryVerify(() => !findChild(r.reader, "quranOptionsDialog"))
+                // The ribbon follows at once; the row next to it never had one.
+                tryCompare(mark, "visible", !expectBookmarked)
+                const next = r.list.itemAtIndex(255)
+                verify(next)
+                verify(!findChild(next, "bookmarkMark").visible)
             }
         }
 

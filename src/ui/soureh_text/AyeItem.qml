@@ -24,16 +24,44 @@ FocusScope {
     signal longPressed(int index)
 
     readonly property bool lastOfSoureh: verse === soureh.verse
+    // Looked up again when a bookmark changes anywhere (the options dialog, the bookmarks
+    // screen) and when the list reuses this row for another ayah.
+    property bool bookmarked: false
+    function refreshBookmark() {
+        bookmarked = AyeActions.isBookmarked(item)
+    }
+    Component.onCompleted: refreshBookmark()
+    onItemChanged: refreshBookmark()
+    Connections {
+        target: AyeActions
+        function onBookmarksChanged() {
+            row.refreshBookmark()
+        }
+    }
 
     implicitHeight: column.implicitHeight + 24
     activeFocusOnTab: false
     Accessible.role: Accessible.ListItem
     Accessible.name: "آیه " + verse + ": " + arabicLine + " — " + translation
+                     + (bookmarked ? "، نشان شده" : "")
 
     Rectangle {
         objectName: "ayeBackground"
         anchors.fill: parent
         color: row.page % 2 === 1 ? Theme.readerPage : Theme.readerBand
+    }
+
+    // A bookmarked ayah: a ribbon on its start edge.
+    Rectangle {
+        objectName: "bookmarkMark"
+        visible: row.bookmarked
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        anchors.margins: 6
+        width: 4
+        radius: 2
+        color: Theme.primary
     }
 
     TapHandler {
