@@ -29,6 +29,9 @@ TABLE = {
         ("push button", "حالت تمام صفحه", []),
         ("push button", "بستن نوار امکانات", []),
         ("text", "نام سوره", ["editable"]),
+        # The list has loaded: the keys that follow this walk reach its rows, not an empty
+        # list (a slow build, such as the sanitized one, shows the window well before).
+        ("push button", "الفاتحة", []),
     ],
     "reader": [
         ("list", "سورة الفاتحة", []),
