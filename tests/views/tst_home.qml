@@ -225,6 +225,24 @@ Item {
             }
         }
 
+        // A slow machine shows the list while it still slides in: Enter then must not be lost,
+        // yet a second Enter while the reader slides in must not open another one.
+        function test_enterWhileTheListSlidesInOpensOneReader() {
+            const home = makeHome()
+            const content = findChild(home, "contentNavigator")
+            verify(content.busy, "the list is still sliding in")
+            const list = findChild(home, "sourehList")
+            tryVerify(() => list.count > 0)
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Return)
+            compare(content.depth, 3)
+            verify(content.busy, "the reader is sliding in")
+            list.currentItem.activated()
+            compare(content.depth, 3, "one reader")
+            tryVerify(() => !content.busy)
+            compare(content.currentItem.objectName, "sourehTextScreen")
+        }
+
         function test_ctrlFOpensTheSearchWithItsFieldFocused() {
             const top = createTemporaryObject(topComponent, scene)
             top.forceActiveFocus()

@@ -3,8 +3,9 @@ import Noravel
 
 // How a screen opens the reader above itself on its navigator, and how each reader it opened
 // is replaced by the next one (previous or next surah, a juz, a page), so that back always
-// returns to the opener. A request while the navigator is still moving a page is ignored: a
-// double click opens one reader.
+// returns to the opener. A request while a reader is still sliding in is ignored: a double
+// click opens one reader. Any other move (the opener's own screen sliding in) is finished by
+// the push, so an Enter pressed while the list arrives is not lost.
 QtObject {
     id: opener
     // The navigator (a StackView) the opener's screen is on.
@@ -12,7 +13,7 @@ QtObject {
     property Component page: Component { SourehTextScreen {} }
 
     function open(soureh: sourehRef, ayeNumber: int): Item {
-        if (!view || view.busy)
+        if (!view || (view.busy && view.currentItem as SourehTextScreen))
             return null
         return watch(view.push(page, { soureh: soureh, initialAyeNumber: ayeNumber }))
     }
