@@ -194,6 +194,12 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => !dialog.visible)
             tryCompare(r.reader.controller, "currentVerse", 255, 3000)
+            // The reader has the keyboard again: Down scrolls on from the ayah.
+            compare(scene.Window.activeFocusItem, r.reader)
+            settle(r.list)
+            const y = r.list.contentY
+            keyClick(Qt.Key_Down)
+            tryVerify(() => r.list.contentY > y, 2000)
         }
 
         function test_textSizeStepsStopAtTheBoundsAndLongPressResets() {

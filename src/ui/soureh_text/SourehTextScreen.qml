@@ -54,12 +54,30 @@ FocusScope {
         controller.longPress(row)
     }
 
-    // Dialogs are made when asked for and destroyed when closed.
+    // Dialogs are made when asked for and destroyed when closed. A closed dialog leaves the
+    // keyboard with the window's root, where no key does anything: it is handed back to the
+    // reader's control that had it, or to the reader.
     function openDialog(component, properties) {
         const dialog = component.createObject(screen, properties)
-        dialog.closed.connect(dialog.destroy)
+        const before = screen.Window.activeFocusItem
+        // A control reached by the keyboard shows its ring again.
+        const reason = before && before.visualFocus === true ? Qt.TabFocusReason : Qt.PopupFocusReason
+        dialog.closed.connect(() => {
+            if (before && before.visible && screen.holds(before))
+                before.forceActiveFocus(reason)
+            else
+                screen.forceActiveFocus(Qt.PopupFocusReason)
+            dialog.destroy()
+        })
         dialog.open()
         return dialog
+    }
+    function holds(item: Item): bool {
+        for (let i = item; i; i = i.parent) {
+            if (i === screen)
+                return true
+        }
+        return false
     }
     function showPageDialog() {
         const d = openDialog(numberDialog, { maximum: 604, startValue: controller.currentPage,
