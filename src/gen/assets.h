@@ -32,13 +32,16 @@ struct Assets {
         static constexpr AssetGenImage instagramLogo{"assets/images/instagram_logo.png"};
         static constexpr AssetGenImage language{"assets/images/language.png"};
         static constexpr AssetGenImage menu{"assets/images/menu.png"};
+        static constexpr AssetGenImage next{"assets/images/next.png"};
         static constexpr AssetGenImage pause{"assets/images/pause.png"};
         static constexpr AssetGenImage play{"assets/images/play.png"};
+        static constexpr AssetGenImage previous{"assets/images/previous.png"};
         static constexpr AssetGenImage quran{"assets/images/quran.png"};
         static constexpr AssetGenImage search{"assets/images/search.png"};
         static constexpr AssetGenImage setting{"assets/images/setting.png"};
         static constexpr AssetGenImage siteLogo{"assets/images/site_logo.png"};
         static constexpr AssetGenImage splashBack{"assets/images/splash_back.jpg"};
+        static constexpr AssetGenImage stop{"assets/images/stop.png"};
         static constexpr AssetGenImage telegramLogo{"assets/images/telegram_logo.png"};
         static constexpr AssetGenImage textButton{"assets/images/text_button.png"};
         static constexpr AssetGenImage torvani{"assets/images/torvani.png"};

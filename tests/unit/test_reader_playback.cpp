@@ -482,6 +482,44 @@ private Q_SLOTS:
             QVERIFY2(step(text.trimmed()), qPrintable(text));
         QCOMPARE(m_prefetches.join(QLatin1Char(' ')), prefetched);
     }
+
+    // A view that shows the playing ayah reads the surah and the index whenever either
+    // notifies: the last notification finds both as they end, also when a second reader
+    // plays its own first ayah while the first reader's first ayah plays (the index stays 0).
+    void theSharedValuesNotifyWithTheirSurah()
+    {
+        PlaybackState &s = playbackState();
+        QStringList seen;
+        QObject watch;
+        for (auto changed :
+             {&PlaybackState::playingAyeIndexChanged, &PlaybackState::playingSurahIdChanged}) {
+            connect(&s, changed, &watch, [&] {
+                seen << QStringLiteral("%1:%2").arg(s.playingSurahId()).arg(s.playingAyeIndex());
+            });
+        }
+        QVERIFY(step("press 1"));
+        QCOMPARE(seen.last(), QStringLiteral("2:0"));
+
+        auto surah = std::make_shared<Soureh>();
+        surah->id = 108;
+        surah->verse = 3;
+        std::vector<SourehItemPtr> items;
+        for (int verse = 1; verse <= 3; ++verse) {
+            items.push_back(std::make_shared<SourehItem>());
+            items.back()->chapter = 108;
+            items.back()->verse = verse;
+        }
+        ReaderPlayback other([](const SourehItemPtr &, bool, quint64, bool) {},
+                             [script = m_script]() -> std::unique_ptr<PlaybackPlayer> {
+                                 return std::make_unique<FakePlayer>(script);
+                             });
+        other.setSurah(surah);
+        other.setItems(items);
+        seen.clear();
+        other.longPress(0);
+        QCOMPARE(seen, QStringList{QStringLiteral("108:0")});
+        other.dispose();
+    }
 };
 
 QTEST_GUILESS_MAIN(TestReaderPlayback)

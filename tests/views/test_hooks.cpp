@@ -49,6 +49,12 @@ void TestHooks::saveFontSize(double size)
     testsupport::await(settingRepository().saveFontSize(size));
 }
 
+void TestHooks::savePlayingSoundMode(int mode)
+{
+    testsupport::await(settingRepository().savePlayingSoundMode(mode));
+    testsupport::await(settingRepository().loadSetting());
+}
+
 void TestHooks::setDarkMode(bool on)
 {
     PreferenceStore::instance().setBool(QStringLiteral("darkMode"), on);
@@ -100,7 +106,7 @@ void TestHooks::holdAudioDownloads()
     PreferenceStore::instance().setString(QStringLiteral("audioFallbackUrl"), QString());
 }
 
-void TestHooks::serveAudio(int surah, int count, double seconds)
+void TestHooks::serveAudio(int surah, int count, double seconds, int pieceMs)
 {
     if (!m_server)
         m_server = std::make_unique<AudioTestServer>();
@@ -116,6 +122,10 @@ void TestHooks::serveAudio(int surah, int count, double seconds)
     }
     AudioTestServer::Response response;
     response.body = testsupport::readFile(tone);
+    if (pieceMs > 0) {
+        response.pieces = 20;
+        response.pauseMs = pieceMs;
+    }
     for (int aye = 1; aye <= count; ++aye) {
         const QString name = QStringLiteral("%1%2.mp3")
                                  .arg(surah, 3, 10, QLatin1Char('0'))

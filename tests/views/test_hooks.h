@@ -25,6 +25,8 @@ public:
     Q_INVOKABLE void setClipboardText(const QString &text);
     // Saves the text size through the settings repository (the screens then see it).
     Q_INVOKABLE void saveFontSize(double size);
+    // Saves the playback mode as the mode dialog does (the screens then see it).
+    Q_INVOKABLE void savePlayingSoundMode(int mode);
     // darkMode is never written by the program; the user edits the file. Published at once.
     Q_INVOKABLE void setDarkMode(bool on);
     // The newest recent: "chapter:verse", or "" when there is none; and how many there are.
@@ -48,8 +50,9 @@ public:
     Q_INVOKABLE void holdAudioDownloads();
     // Audio for ayahs 1..count of that surah, both languages: a tone of that many seconds,
     // served on the loopback server laid out like the archive, for the default reciter and
-    // the translation. stopServingAudio() switches the archive off.
-    Q_INVOKABLE void serveAudio(int surah, int count, double seconds);
+    // the translation; with pieceMs, each file in 20 pieces that far apart.
+    // stopServingAudio() switches the archive off.
+    Q_INVOKABLE void serveAudio(int surah, int count, double seconds, int pieceMs = 0);
     Q_INVOKABLE void stopServingAudio();
     // Paths the loopback server was asked for, in order, since the last serveAudio().
     Q_INVOKABLE QStringList audioRequests() const;

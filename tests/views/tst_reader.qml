@@ -215,6 +215,12 @@ Item {
             keyClick(Qt.Key_Return)
             tryVerify(() => !dialog.visible)
             tryCompare(r.reader.controller, "currentVerse", 255, 3000)
+            // The reader has the keyboard again: Down scrolls on from the ayah.
+            compare(scene.Window.activeFocusItem, r.reader)
+            settle(r.list)
+            const y = r.list.contentY
+            keyClick(Qt.Key_Down)
+            tryVerify(() => r.list.contentY > y, 2000)
         }
 
         function test_textSizeStepsStopAtTheBoundsAndLongPressResets() {
@@ -391,6 +397,27 @@ Item {
             r.list.followed.disconnect(onFollowed)
             compare(reached[0].top, reached[0].row)
             keyClick(Qt.Key_Space)
+        }
+
+        // A row shows the press that will play it: filling from the right while held, full
+        // once playback has started, gone at the release.
+        function test_longPressFillsTheRow() {
+            TestHooks.serveAudio(104, 2, 1.0)
+            const r = openReader(104)
+            const row = r.list.itemAtIndex(1)
+            const fill = findChild(row, "pressFill")
+            verify(!fill.visible)
+            mousePress(row, row.width / 2, 10)
+            tryVerify(() => fill.visible && fill.width > 0 && fill.width < row.width, 2000)
+            compare(fill.x + fill.width, row.width)
+            verify(!r.reader.controller.playing)
+            tryVerify(() => r.reader.controller.playing, 3000)
+            compare(fill.width, row.width)
+            mouseRelease(row, row.width / 2, 10)
+            verify(!fill.visible)
+            compare(r.reader.controller.playingAyeNumber, 2)
+            keyClick(Qt.Key_Space)
+            verify(!r.reader.controller.playing)
         }
 
         function test_speedStepsByAQuarterWrapsAndLongPressResets() {

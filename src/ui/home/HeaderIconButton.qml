@@ -8,6 +8,8 @@ import Noravel
 ToolButton {
     id: root
     property string tip
+    // The picture's side; the reader's player bar draws its round pictures larger.
+    property int iconSize: 24
     signal tap()
 
     implicitWidth: 40
@@ -30,12 +32,12 @@ ToolButton {
     contentItem: Item {
         AssetImage {
             anchors.centerIn: parent
-            width: 24
-            height: 24
+            width: root.iconSize
+            height: root.iconSize
             source: root.icon.source
             tint: Theme.picture
-            sourceSize.width: 48
-            sourceSize.height: 48
+            sourceSize.width: 2 * root.iconSize
+            sourceSize.height: 2 * root.iconSize
         }
     }
     // A tooltip of its own rather than the shared attached one: the attached tooltip takes

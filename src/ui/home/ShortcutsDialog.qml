@@ -13,6 +13,7 @@ DialogFrame {
         { keys: "F11", what: "حالت تمام صفحه" },
         { keys: "Ctrl+F", what: "جستجو در قرآن و ترجمه" },
         { keys: "Tab, Shift+Tab", what: "رفتن بین دکمه‌ها" },
+        { keys: "Left Right", what: "رفتن بین دکمه‌های نوار پخش" },
         { keys: "Up Down, PageUp PageDown, Home End", what: "حرکت در فهرست‌ها و متن سوره" },
         { keys: "Enter", what: "باز کردن ردیف انتخاب شده" },
         { keys: "Escape", what: "بازگشت یا بستن" },

@@ -5,7 +5,7 @@ import Noravel
 // that apply (previous surah and next surah on the surah's last ayah, the footnote when there
 // is one). The background follows the page's parity; the playing row's text is coloured.
 // Right click (or the context-menu key) opens the ayah's options; press and hold plays from
-// this ayah.
+// this ayah, the row filling up while it is held.
 FocusScope {
     id: row
     required property int index
@@ -69,8 +69,22 @@ FocusScope {
         onTapped: row.optionsRequested(row.item)
     }
     TapHandler {
+        id: press
         acceptedButtons: Qt.LeftButton
         onLongPressed: row.longPressed(row.index)
+    }
+    // The press that will play: a wash fills the row from the right over the hold's time and
+    // stays full until the release once playback has started.
+    Rectangle {
+        objectName: "pressFill"
+        anchors.right: parent.right
+        anchors.top: parent.top
+        anchors.bottom: parent.bottom
+        width: press.pressed && press.longPressThreshold > 0
+               ? parent.width * Math.min(1, Math.max(0, press.timeHeld) / press.longPressThreshold) : 0
+        visible: press.pressed
+        color: Theme.primary
+        opacity: 0.14
     }
 
     Column {

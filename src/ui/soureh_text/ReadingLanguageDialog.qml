@@ -8,6 +8,7 @@ DialogFrame {
     id: dialog
     objectName: "readingLanguageDialog"
     property int choice: SettingChangeNotifier.playingSoundMode
+    readonly property PlaybackModes modes: PlaybackModes {}
     signal save(int mode)
 
     Text {
@@ -20,22 +21,18 @@ DialogFrame {
     }
     Item { width: 1; height: 16 }
     Repeater {
-        model: [
-            { mode: 1, label: "پخش صوت عربی" },
-            { mode: 2, label: "پخش صوت فارسی" },
-            { mode: 3, label: "ابتدا عربی سپس فارسی" },
-            { mode: 4, label: "ابتدا فارسی سپس عربی" }
-        ]
+        model: dialog.modes.labels
         MyRadioButton {
             id: modeRow
-            required property var modelData
-            objectName: "modeRow" + modelData.mode
+            required property string modelData
+            required property int index
+            objectName: "modeRow" + (index + 1)
             width: parent.width
-            value: modelData.mode
+            value: index + 1
             groupValue: dialog.choice
             onChanged: value => dialog.choice = value
             Text {
-                text: "\u200F" + modeRow.modelData.label
+                text: "\u200F" + modeRow.modelData
                 font: Theme.body
                 color: Theme.onSurface
             }

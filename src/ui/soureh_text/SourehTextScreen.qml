@@ -14,7 +14,9 @@ import Noravel
 // copies the current ayah with its translation, Ctrl+D bookmarks it or removes its
 // bookmark; the context-menu key opens its options; Space plays and stops; Escape or
 // Alt+Left leave. While playing, the list follows the playing row
-// until the user scrolls away by hand.
+// until the user scrolls away by hand. While an ayah plays or is paused, the player bar stands
+// below the list; Tab reaches its controls and Escape there gives the keyboard back to the
+// reading.
 FocusScope {
     id: screen
     objectName: "sourehTextScreen"
@@ -53,13 +55,45 @@ FocusScope {
         list.followPlaying = true
         controller.longPress(row)
     }
+    // The keyboard back to the reading, as when the screen opened: the screen itself takes
+    // the keys and scrolls the list. (The list's own focus would go on to a button of its
+    // current row.)
+    function focusReading() {
+        playerBar.focus = false
+        screen.forceActiveFocus()
+    }
+    function step(delta: int) {
+        list.followPlaying = true
+        if (delta < 0)
+            controller.previousAye()
+        else
+            controller.nextAye()
+    }
 
-    // Dialogs are made when asked for and destroyed when closed.
+    // Dialogs are made when asked for and destroyed when closed. A closed dialog leaves the
+    // keyboard with the window's root, where no key does anything: it is handed back to the
+    // reader's control that had it, or to the reader.
     function openDialog(component, properties) {
         const dialog = component.createObject(screen, properties)
-        dialog.closed.connect(dialog.destroy)
+        const before = screen.Window.activeFocusItem
+        // A control reached by the keyboard shows its ring again.
+        const reason = before && before.visualFocus === true ? Qt.TabFocusReason : Qt.PopupFocusReason
+        dialog.closed.connect(() => {
+            if (before && before.visible && screen.holds(before))
+                before.forceActiveFocus(reason)
+            else
+                screen.forceActiveFocus(Qt.PopupFocusReason)
+            dialog.destroy()
+        })
         dialog.open()
         return dialog
+    }
+    function holds(item: Item): bool {
+        for (let i = item; i; i = i.parent) {
+            if (i === screen)
+                return true
+        }
+        return false
     }
     function showPageDialog() {
         const d = openDialog(numberDialog, { maximum: 604, startValue: controller.currentPage,
@@ -252,7 +286,7 @@ FocusScope {
                 anchors.left: indicators.right
                 anchors.right: tools.left
                 anchors.top: parent.top
-                anchors.bottom: parent.bottom
+                anchors.bottom: playerBar.active ? playerBar.top : parent.bottom
                 anchors.leftMargin: 0.5
                 anchors.rightMargin: 0.5
                 controller: controller
@@ -272,7 +306,22 @@ FocusScope {
                 }
             }
 
-            // The download progress over the list's bottom edge, filling from the right.
+            // Below the list rather than over it: a row under the bar would count as in view.
+            PlayerBar {
+                id: playerBar
+                anchors.left: list.left
+                anchors.right: list.right
+                anchors.bottom: parent.bottom
+                height: implicitHeight
+                controller: controller
+                onPlayStop: screen.playStop()
+                onStep: delta => screen.step(delta)
+                onModeRequested: screen.showReadingLanguageDialog()
+                onEscaped: screen.focusReading()
+            }
+
+            // The download progress over the list's bottom edge, filling from the right. The
+            // player bar shows the file it fetches itself.
             Rectangle {
                 id: progress
                 objectName: "downloadProgress"
@@ -282,7 +331,7 @@ FocusScope {
                 height: 8
                 radius: 16
                 color: Theme.page
-                visible: controller.downloadPercent >= 0
+                visible: controller.downloadPercent >= 0 && !(playerBar.active && controller.fetchingAudio)
                 Rectangle {
                     anchors.right: parent.right
                     anchors.top: parent.top

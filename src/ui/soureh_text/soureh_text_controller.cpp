@@ -62,10 +62,11 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
     connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::playingChanged);
     connect(&m_playback, &ReaderPlayback::speedChanged, this,
             &SourehTextController::speedTextChanged);
-    connect(&shared, &PlaybackState::playingAyeIndexChanged, this,
-            &SourehTextController::playingAyeChanged);
-    connect(&shared, &PlaybackState::playingAyeIndexChanged, this,
-            &SourehTextController::pausedChanged);
+    for (auto changed :
+         {&PlaybackState::playingAyeIndexChanged, &PlaybackState::playingSurahIdChanged}) {
+        connect(&shared, changed, this, &SourehTextController::playingAyeChanged);
+        connect(&shared, changed, this, &SourehTextController::pausedChanged);
+    }
     connect(&shared, &PlaybackState::playingChanged, this, &SourehTextController::pausedChanged);
     connect(&m_playback, &ReaderPlayback::languageChanged, this,
             &SourehTextController::playingLanguageChanged);

@@ -4,6 +4,7 @@ import Noravel
 // The outline a control shows while it has keyboard focus from the keyboard.
 Rectangle {
     property var control
+    objectName: "focusRing"
     anchors.fill: parent
     anchors.margins: -2
     radius: 6

@@ -25,13 +25,16 @@ class AssetImages : public QObject {
     Q_PROPERTY(QUrl instagramLogo READ instagramLogo CONSTANT)
     Q_PROPERTY(QUrl language READ language CONSTANT)
     Q_PROPERTY(QUrl menu READ menu CONSTANT)
+    Q_PROPERTY(QUrl next READ next CONSTANT)
     Q_PROPERTY(QUrl pause READ pause CONSTANT)
     Q_PROPERTY(QUrl play READ play CONSTANT)
+    Q_PROPERTY(QUrl previous READ previous CONSTANT)
     Q_PROPERTY(QUrl quran READ quran CONSTANT)
     Q_PROPERTY(QUrl search READ search CONSTANT)
     Q_PROPERTY(QUrl setting READ setting CONSTANT)
     Q_PROPERTY(QUrl siteLogo READ siteLogo CONSTANT)
     Q_PROPERTY(QUrl splashBack READ splashBack CONSTANT)
+    Q_PROPERTY(QUrl stop READ stop CONSTANT)
     Q_PROPERTY(QUrl telegramLogo READ telegramLogo CONSTANT)
     Q_PROPERTY(QUrl textButton READ textButton CONSTANT)
     Q_PROPERTY(QUrl torvani READ torvani CONSTANT)
@@ -60,13 +63,16 @@ public:
     QUrl instagramLogo() const { return Assets::Images::instagramLogo.url(); }
     QUrl language() const { return Assets::Images::language.url(); }
     QUrl menu() const { return Assets::Images::menu.url(); }
+    QUrl next() const { return Assets::Images::next.url(); }
     QUrl pause() const { return Assets::Images::pause.url(); }
     QUrl play() const { return Assets::Images::play.url(); }
+    QUrl previous() const { return Assets::Images::previous.url(); }
     QUrl quran() const { return Assets::Images::quran.url(); }
     QUrl search() const { return Assets::Images::search.url(); }
     QUrl setting() const { return Assets::Images::setting.url(); }
     QUrl siteLogo() const { return Assets::Images::siteLogo.url(); }
     QUrl splashBack() const { return Assets::Images::splashBack.url(); }
+    QUrl stop() const { return Assets::Images::stop.url(); }
     QUrl telegramLogo() const { return Assets::Images::telegramLogo.url(); }
     QUrl textButton() const { return Assets::Images::textButton.url(); }
     QUrl torvani() const { return Assets::Images::torvani.url(); }

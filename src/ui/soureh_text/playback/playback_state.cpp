@@ -26,6 +26,14 @@ void PlaybackState::setPlaying(bool playing)
     Q_EMIT playingChanged();
 }
 
+void PlaybackState::setPlayingSurahId(qint64 id)
+{
+    if (m_playingSurahId == id)
+        return;
+    m_playingSurahId = id;
+    Q_EMIT playingSurahIdChanged();
+}
+
 PlaybackState &playbackState()
 {
     static PlaybackState *state = new PlaybackState;

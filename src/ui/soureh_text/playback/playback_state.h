@@ -17,6 +17,8 @@ class PlaybackState : public QObject {
     Q_PROPERTY(
         qint64 playingIndex READ playingIndex WRITE setPlayingIndex NOTIFY playingIndexChanged)
     Q_PROPERTY(bool playing READ playing WRITE setPlaying NOTIFY playingChanged)
+    Q_PROPERTY(qint64 playingSurahId READ playingSurahId WRITE setPlayingSurahId NOTIFY
+                   playingSurahIdChanged)
 
 public:
     using QObject::QObject;
@@ -28,13 +30,15 @@ public:
     bool playing() const { return m_playing; }
     void setPlaying(bool playing);
     qint64 playingSurahId() const { return m_playingSurahId; }
-    void setPlayingSurahId(qint64 id) { m_playingSurahId = id; }
+    void setPlayingSurahId(qint64 id);
 
 Q_SIGNALS:
     void playingAyeIndexChanged();
     // previous: the row that was marked before, so a list repaints two rows only.
     void playingIndexChanged(qint64 previous);
     void playingChanged();
+    // Also when the index stays: the first ayah of another surah.
+    void playingSurahIdChanged();
 
 private:
     qint64 m_playingAyeIndex = -1;

@@ -131,9 +131,10 @@ QString ReaderPlayback::speedText(double speed)
 
 void ReaderPlayback::setPlayingAye(qint64 index)
 {
+    // The surah first: whoever the index's change notifies reads the pair as it now is.
     PlaybackState &state = playbackState();
-    state.setPlayingAyeIndex(index);
     state.setPlayingSurahId(m_soureh ? m_soureh->id : 0);
+    state.setPlayingAyeIndex(index);
 }
 
 void ReaderPlayback::longPress(qint64 row)
