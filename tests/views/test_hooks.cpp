@@ -10,6 +10,7 @@
 #include "platform/app_support.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
+#include "ui/soureh_text/playback/playback_state.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -47,6 +48,14 @@ void TestHooks::setClipboardText(const QString &text)
 void TestHooks::saveFontSize(double size)
 {
     testsupport::await(settingRepository().saveFontSize(size));
+}
+
+void TestHooks::resetListening()
+{
+    testsupport::await(settingRepository().saveListening(
+        settingdefaults::ayahRepeat, settingdefaults::pauseAfterAyah, settingdefaults::playOn));
+    playbackState().setRange({});
+    playbackState().setSleep(0, {});
 }
 
 void TestHooks::setDarkMode(bool on)
