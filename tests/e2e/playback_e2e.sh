@@ -11,6 +11,9 @@
 # (Screens are compared with a little fuzz: glyph edges may be drawn a shade apart.)
 # Then a reciter is chosen in the settings screen by keyboard and Space plays surah 108 in
 # mode 1: that reciter's three files are asked for in order, 108:2 from the fallback.
+# Last, in mode 1 with the default reciter and nothing kept, ayahs 1 to 2 of surah 108 are
+# chosen as a range to repeat twice, by keyboard from the first ayah's options: A1 A2 A1 A2
+# is heard, each file fetched once, then playback stops.
 # Checks: the files are asked for in the order A2 (archive, then fallback) T2 A3 T3 and nothing
 # more (each next file while the one before plays), each reaches the
 # sound server as a stream while it plays, and at the end the screen looks as before the long
@@ -214,6 +217,62 @@ https /data/Husary_128kbps/108002.mp3
 http /audio/128/ar.husary/6206.mp3
 https /data/Husary_128kbps/108003.mp3"
 check "asked for Husary's 108:1, 108:2 (archive, then fallback), 108:3 (was: $(echo $requests))" [ "$requests" = "$expected" ]
+
+# A range repeated twice. The default reciter again, in mode 1, with nothing kept, so that
+# each of its files is fetched in this run.
+rm -rf "$support/alafasy"
+python3 - "$support/tallowen.json" <<'PY'
+import json, sys
+path = sys.argv[1]
+prefs = json.load(open(path))
+prefs["karvest.qari"] = "alafasy"
+prefs["karvest.playingSoundMode"] = 1
+json.dump(prefs, open(path, "w"))
+PY
+: >"$work/requests.log"
+unshare -m --propagation private \
+  bash -c 'mount --bind "$1" /etc/ssl/certs && exec "$2"' _ "$work/certs" "$exe" 2>>"$work/err" &
+pid=$!
+check "home screen reached a third time" wait_until is_home
+sleep 1.5
+keys Down
+xdotool key --delay 15 $(printf 'Down %.0s' $(seq 107))
+keys Return
+sleep 2
+import -display "$DISPLAY" -window root "$work/before.png"
+parec -d e2e_sink.monitor --latency-msec=1000 --file-format=wav --format=s16le --rate=22050 --channels=1 \
+  "$work/heard-range.wav" 2>>"$work/pulse.log" &
+recorder=$!
+# The options of the current ayah (the first), then "repeat from this ayah"; the range dialog
+# opens on "to"'s more button: to ayah 2, on to the count's more button: twice, then play.
+keys Menu
+sleep 1
+keys Tab Tab Tab Tab Return
+sleep 1
+shot playback-7-range
+keys Up Tab Tab Up Tab
+shot playback-8-range-chosen
+keys Return
+asked_for_range() { [ "$(wc -l <"$work/requests.log")" -ge 3 ]; }
+check "the range's files asked for" wait_until asked_for_range
+check "at the end of the range the screen is as before (play label, no row marked)" \
+  wait_until looks_as_before
+shot playback-9-range-ended
+sleep 1
+kill -TERM "$recorder"; wait "$recorder" 2>/dev/null; recorder=""
+kill -TERM "$pid"; wait "$pid"; pid=""
+requests="$(cat "$work/requests.log")"
+expected="https /data/Alafasy_128kbps/108001.mp3
+https /data/Alafasy_128kbps/108002.mp3
+http /audio/128/ar.alafasy/6206.mp3"
+check "each file of the range fetched once, A1 then A2 (archive, then fallback), nothing else (was: $(echo $requests))" \
+  [ "$requests" = "$expected" ]
+# A1 400 Hz, A2 500 Hz, each 1.5 s.
+python3 "$here/tones.py" "$work/heard-range.wav" 400 500 600 >"$work/tones-range"
+heard="$(cut -d' ' -f1 "$work/tones-range" | paste -sd' ')"
+check "heard A1 A2 A1 A2 (heard: $heard Hz)" [ "$heard" = "400 500 400 500" ]
+check "each in full, once a pass (seconds: $(cut -d' ' -f2 "$work/tones-range" | paste -sd' '))" \
+  awk '$2 < 0.9 || $2 > 2.2 { bad = 1 } END { exit bad }' "$work/tones-range"
 
 [ "$failures" = 0 ] || { grep -v 'pw.conf' "$work/err" | sed 's/^/     | /'; }
 echo "$failures failure(s)"

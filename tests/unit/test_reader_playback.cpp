@@ -10,6 +10,8 @@
 //   again       play() started a file that had ended once more
 //   err         onSoundError() accepted a failure (the screen shows the message)
 //   FAIL        playbackFailed() with the unplayable-file message
+//   open114     playOnRequested(): the screen is to open surah 114
+// Time for the pauses and the sleep timer is a fake clock that only `wait` moves.
 #include "data/audio_files.h"
 #include "ui/soureh_text/playback/playback_state.h"
 #include "ui/soureh_text/playback/reader_playback.h"
@@ -19,9 +21,63 @@
 #include <QSet>
 #include <QtTest>
 
+#include <algorithm>
+#include <tuple>
+
 using namespace std::chrono_literals;
 
 namespace {
+
+void settle()
+{
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Time that stands still until a script moves it; each call falls due at its own moment on
+// the way.
+class FakeClock : public PlaybackClock {
+public:
+    std::chrono::milliseconds now() const override { return m_now; }
+    std::unique_ptr<PlaybackTimer> callAfter(std::chrono::milliseconds delay,
+                                             std::function<void()> callback) override
+    {
+        auto live = std::make_shared<bool>(true);
+        m_calls.push_back({m_now + delay, m_order++, live, std::move(callback)});
+        return std::make_unique<PlaybackTimer>(live);
+    }
+    void advance(std::chrono::milliseconds by)
+    {
+        const std::chrono::milliseconds until = m_now + by;
+        for (;;) {
+            std::erase_if(m_calls, [](const Call &call) { return !*call.live; });
+            const auto due =
+                std::min_element(m_calls.begin(), m_calls.end(), [](const Call &a, const Call &b) {
+                    return std::tie(a.at, a.order) < std::tie(b.at, b.order);
+                });
+            if (due == m_calls.end() || due->at > until)
+                break;
+            const Call call = *due;
+            m_calls.erase(due);
+            m_now = std::max(m_now, call.at);
+            call.callback();
+            settle();
+        }
+        m_now = until;
+    }
+
+private:
+    struct Call {
+        std::chrono::milliseconds at;
+        quint64 order;
+        std::shared_ptr<bool> live;
+        std::function<void()> callback;
+    };
+    std::chrono::milliseconds m_now{0};
+    quint64 m_order = 0;
+    std::vector<Call> m_calls;
+};
 
 struct Script {
     QStringList log;
@@ -154,13 +210,6 @@ private:
     mutable double m_position = 0;
 };
 
-void settle()
-{
-    for (int i = 0; i < 20; ++i)
-        QCoreApplication::processEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
 } // namespace
 
 class TestReaderPlayback : public QObject {
@@ -173,11 +222,15 @@ private:
     };
 
     std::shared_ptr<Script> m_script;
+    std::unique_ptr<FakeClock> m_clock;
     std::unique_ptr<ReaderPlayback> m_playback;
     QStringList m_prefetches; // files asked for ahead of their turn
     SourehPtr m_surah;
     std::vector<SourehItemPtr> m_items;
     qint64 m_settingsMode = 1;
+    int m_settingsRepeat = 1;
+    double m_settingsPause = 0;
+    bool m_settingsPlayOn = false;
     bool m_hold = false;
     bool m_failNext = false;
     QList<Held> m_held;
@@ -194,18 +247,19 @@ private:
                + QString::number(item->verse);
     }
 
-    void openReader(qint64 surahId, int ayahs)
+    // As a stack view replaces a reader: the new one exists (with its surah and the
+    // settings) before the old one is left; its list arrives afterwards, unless `later`.
+    void openReader(qint64 surahId, int ayahs, bool later = false)
     {
-        m_playback.reset();
-        m_surah = std::make_shared<Soureh>();
-        m_surah->id = surahId;
-        m_surah->verse = ayahs;
-        m_items.clear();
+        auto surah = std::make_shared<Soureh>();
+        surah->id = surahId;
+        surah->verse = ayahs;
+        std::vector<SourehItemPtr> items;
         for (int verse = 1; verse <= ayahs; ++verse) {
             auto item = std::make_shared<SourehItem>();
             item->chapter = surahId;
             item->verse = verse;
-            m_items.push_back(item);
+            items.push_back(item);
         }
         auto send = [this](const SourehItemPtr &item, bool isTranslation, quint64 request,
                            bool prefetch) {
@@ -226,20 +280,29 @@ private:
         auto factory = [script = m_script]() -> std::unique_ptr<PlaybackPlayer> {
             return std::make_unique<FakePlayer>(script);
         };
-        m_playback = std::make_unique<ReaderPlayback>(send, factory);
-        m_playback->setWatchdog(5ms, 60ms);
-        m_playback->setSurah(m_surah);
-        m_playback->setItems(m_items);
-        m_playback->setMode(m_settingsMode);
-        connect(m_playback.get(), &ReaderPlayback::scrollToRow, this, [this](qint64 row, int ms) {
+        auto playback = std::make_unique<ReaderPlayback>(send, factory, nullptr, *m_clock);
+        playback->setWatchdog(5ms, 60ms);
+        playback->setMode(m_settingsMode);
+        playback->setAyahRepeat(m_settingsRepeat);
+        playback->setPauseAfterAyah(m_settingsPause);
+        playback->setPlayOn(m_settingsPlayOn);
+        playback->setSurah(surah);
+        connect(playback.get(), &ReaderPlayback::scrollToRow, this, [this](qint64 row, int ms) {
             QCOMPARE(ms, 1000);
             m_scrolls << QString::number(row);
         });
-        connect(m_playback.get(), &ReaderPlayback::playbackFailed, this,
+        connect(playback.get(), &ReaderPlayback::playbackFailed, this,
                 [this](const QString &message) {
                     QCOMPARE(message, QStringLiteral("خطای نامشخص در پخش"));
                     m_script->log << "FAIL";
                 });
+        connect(playback.get(), &ReaderPlayback::playOnRequested, this,
+                [this](qint64 id) { m_script->log << QStringLiteral("open%1").arg(id); });
+        m_playback = std::move(playback);
+        m_surah = surah;
+        m_items = items;
+        if (!later)
+            m_playback->setItems(m_items);
     }
 
     void answerError(quint64 request)
@@ -275,12 +338,35 @@ private:
         const QString arg = words.mid(1).join(QLatin1Char(' '));
         const int before = m_script->log.size();
         if (verb == "reader") {
-            openReader(words.value(1).toLongLong(), words.value(2).toInt());
+            openReader(words.value(1).toLongLong(), words.value(2).toInt(),
+                       words.value(3) == "later");
+        } else if (verb == "loaded") {
+            m_playback->setItems(m_items);
+        } else if (verb == "loadfails") {
+            m_playback->loadFailed();
         } else if (verb == "leave") {
             m_playback->dispose();
         } else if (verb == "mode") {
             m_settingsMode = arg.toLongLong();
             m_playback->setMode(m_settingsMode);
+        } else if (verb == "repeat") {
+            m_settingsRepeat = arg.toInt();
+            m_playback->setAyahRepeat(m_settingsRepeat);
+        } else if (verb == "pause") {
+            m_settingsPause = arg.toDouble();
+            m_playback->setPauseAfterAyah(m_settingsPause);
+        } else if (verb == "playon") {
+            m_settingsPlayOn = arg == "on";
+            m_playback->setPlayOn(m_settingsPlayOn);
+        } else if (verb == "range") {
+            m_playback->setRange(words.value(1).toLongLong(), words.value(2).toLongLong(),
+                                 words.value(3).toInt());
+        } else if (verb == "norange") {
+            m_playback->clearRange();
+        } else if (verb == "sleep") {
+            m_playback->setSleepMinutes(arg.toInt());
+        } else if (verb == "wait") {
+            m_clock->advance(std::chrono::milliseconds(arg.toLongLong()));
         } else if (verb == "press") {
             m_playback->longPress(arg.toLongLong() - 1);
         } else if (verb == "click") {
@@ -331,6 +417,28 @@ private:
             m_script->log.clear();
         } else if (verb == "state") {
             [&] { QCOMPARE(stateText(), arg); }();
+        } else if (verb == "at") {
+            // surah:ayah of the shared playing ayah
+            [&] {
+                const PlaybackState &s = playbackState();
+                QCOMPARE(
+                    QStringLiteral("%1:%2").arg(s.playingSurahId()).arg(s.playingAyeIndex() + 1),
+                    arg);
+            }();
+        } else if (verb == "counts") {
+            // repetition of the ayah, pass through the range
+            [&] {
+                QCOMPARE(QStringLiteral("%1 %2")
+                             .arg(m_playback->repetition())
+                             .arg(m_playback->rangePass()),
+                         arg);
+            }();
+        } else if (verb == "pausing") {
+            [&] { QCOMPARE(m_playback->pausing() ? "yes" : "no", arg); }();
+        } else if (verb == "remaining") {
+            [&] { QCOMPARE(m_playback->sleepRemainingSeconds(), arg.toInt()); }();
+        } else if (verb == "sleeping") {
+            [&] { QCOMPARE(m_playback->sleepMinutes(), arg.toInt()); }();
         } else if (verb == "shows") {
             [&] { QCOMPARE(m_playback->speedText(), arg); }();
         } else if (verb == "scrolls") {
@@ -351,8 +459,14 @@ private Q_SLOTS:
         s.setPlayingIndex(-1);
         s.setPlayingAyeIndex(-1);
         s.setPlayingSurahId(0);
+        s.setRange({});
+        s.setSleep(0, {});
         m_script = std::make_shared<Script>();
+        m_clock = std::make_unique<FakeClock>();
         m_settingsMode = 1;
+        m_settingsRepeat = 1;
+        m_settingsPause = 0;
+        m_settingsPlayOn = false;
         m_hold = false;
         m_failNext = false;
         m_held.clear();
@@ -460,6 +574,145 @@ private Q_SLOTS:
         }
     }
 
+    // Repetition, the pause after an ayah, the range, play on and the sleep timer. The
+    // surah has 12 ayahs unless a case opens another reader; `wait` moves the fake clock.
+    void listening_data()
+    {
+        QTest::addColumn<QString>("script");
+        // Each ayah N times: a repetition is the mode's files of the ayah.
+        QTest::newRow("mode 1, each ayah twice, to the end of the surah")
+            << "repeat 2; press 11; counts 1 1; end; counts 2 1; end; counts 1 1; run;"
+               "log ?A11 new A11 ?A11 A11 ?A12 A12 ?A12 A12 stop release; state off -1 -1";
+        QTest::newRow("mode 2, each ayah three times")
+            << "mode 2; repeat 3; press 12; run; log ?T12 new T12 ?T12 T12 ?T12 T12 stop release";
+        QTest::newRow("mode 3 twice: the translation follows each recitation")
+            << "mode 3; repeat 2; press 11; run;"
+               "log ?A11 new A11 ?T11 T11 ?A11 A11 ?T11 T11 ?A12 A12 ?T12 T12 ?A12 A12 ?T12 T12"
+               " stop release";
+        QTest::newRow("mode 4 twice")
+            << "mode 4; repeat 2; press 12; run; log ?T12 new T12 ?A12 A12 ?T12 T12 ?A12 A12 stop release";
+        QTest::newRow("without end: the translation is still heard, until stopped")
+            << "mode 3; repeat 0; press 4; end; end; end; end; end; end; counts 4 1;"
+               "log ?A4 new A4 ?T4 T4 ?A4 A4 ?T4 T4 ?A4 A4 ?T4 T4 ?A4 A4;"
+               "stop; state off -1 -1; log stop release";
+        QTest::newRow("fewer repetitions chosen during the second: on to the next ayah")
+            << "repeat 3; press 1; end; repeat 1; end; log ?A1 new A1 ?A1 A1 ?A2 A2; counts 1 1";
+        QTest::newRow("more than 10 counts as 10, a negative count as once")
+            << "repeat 25; press 1; end; end; end; end; end; end; end; end; end; log"
+               " ?A1 new A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1 ?A1 A1; end;"
+               "log ?A2 A2; repeat -3; end; log ?A3 A3";
+        // A stop in the middle of a repetition stops; play starts the count again.
+        QTest::newRow("the play control in the middle of a repetition")
+            << "mode 3; repeat 3; press 2; end; end; counts 2 1; click; state off -1 1;"
+               "log ?A2 new A2 ?T2 T2 ?A2 A2 ?A2 pause; click; counts 1 1; end; end; end;"
+               "log ?A2 A2 ?T2 T2 ?A2 A2 ?T2 T2";
+        QTest::newRow("stop in the middle of a repetition forgets the ayah")
+            << "repeat 2; press 5; end; stop; state off -1 -1; log ?A5 new A5 ?A5 A5 stop release;"
+               "click; log ?A1 new A1";
+        // The pause after an ayah.
+        QTest::newRow("mode 1, a fixed pause after each ayah, the row still marked")
+            << "pause 2; press 1; end; pausing yes; state on 0 0; log ?A1 new A1; wait 1999;"
+               "log; wait 1; pausing no; log ?A2 A2; state on 1 1";
+        QTest::newRow("mode 2, as long as the ayah just played")
+            << "mode 2; pause -1; press 1; wait 2500; end; wait 2499; log ?T1 new T1;"
+               "wait 1; log ?T2 T2; wait 700; end; wait 699; log; wait 1; log ?T3 T3";
+        QTest::newRow("mode 3, the pause after the pair, as long as both files")
+            << "mode 3; pause -1; press 1; wait 1200; end; log ?A1 new A1 ?T1 T1; pausing no;"
+               "wait 800; end; pausing yes; wait 1999; log; wait 1; log ?A2 A2";
+        QTest::newRow("mode 4, a pause between the repetitions of an ayah too")
+            << "mode 4; repeat 2; pause 1.5; press 1; end; end; log ?T1 new T1 ?A1 A1; wait 1500;"
+               "end; end; wait 1500; log ?T1 T1 ?A1 A1 ?T2 T2";
+        QTest::newRow("no pause after the last ayah: the surah ends at once")
+            << "pause 3; press 12; end; state off -1 -1; pausing no; log ?A12 new A12 stop release";
+        QTest::newRow("the play control during a pause stops; nothing comes after it")
+            << "pause 5; press 1; end; click; state off -1 0; pausing no; wait 10000;"
+               "log ?A1 new A1 ?A1; click; log ?A1 A1; state on 0 0";
+        QTest::newRow("a long press during a pause plays that row at once")
+            << "pause 5; press 1; end; press 7; pausing no; wait 5000; log ?A1 new A1 ?A7 A7;"
+               "state on 6 6";
+        QTest::newRow("a pause chosen during the pause that runs does not lengthen it")
+            << "pause 1; press 1; end; pause 30; wait 1000; log ?A1 new A1 ?A2 A2";
+        // A range of the surah.
+        QTest::newRow("a range repeated twice, then the end")
+            << "range 3 5 2; press 3; counts 1 1; end; end; end; counts 1 2; run;"
+               "log ?A3 new A3 ?A4 A4 ?A5 A5 ?A3 A3 ?A4 A4 ?A5 A5 stop release; state off -1 -1";
+        QTest::newRow("mode 3, the control starts at the range, each ayah twice")
+            << "mode 3; repeat 2; range 11 12 2; click; run;"
+               "log ?A11 new A11 ?T11 T11 ?A11 A11 ?T11 T11 ?A12 A12 ?T12 T12 ?A12 A12 ?T12 T12"
+               " ?A11 A11 ?T11 T11 ?A11 A11 ?T11 T11 ?A12 A12 ?T12 T12 ?A12 A12 ?T12 T12 stop release";
+        QTest::newRow("started before the range: on to its end, then back to its start")
+            << "range 11 12 2; press 10; run; log ?A10 new A10 ?A11 A11 ?A12 A12 ?A11 A11 ?A12 A12"
+               " stop release";
+        QTest::newRow("a range without end, with a pause after each ayah")
+            << "range 2 3 0; pause 1; press 2; end; wait 1000; end; wait 1000; end; wait 1000;"
+               "end; wait 1000; counts 1 3; log ?A2 new A2 ?A3 A3 ?A2 A2 ?A3 A3 ?A2 A2";
+        QTest::newRow("a paused ayah outside the range: play starts at the range")
+            << "press 8; click; range 2 3 1; click; log ?A8 new A8 ?A8 pause ?A2 A2; state on 1 1";
+        QTest::newRow("another surah's range does not apply here")
+            << "range 11 12 2; reader 3 12; press 11; run; log ?A11 new A11 ?A12 A12 stop release";
+        QTest::newRow(
+            "a range past the surah's end is taken into it; none again after it is cleared")
+            << "range 11 40 2; press 12; end; log ?A12 new A12 ?A11 A11; norange; end; end;"
+               "log ?A12 A12 stop release";
+        // Play on.
+        QTest::newRow("play on from 113 into 114, which ends the session")
+            << "reader 113 5; playon on; press 5; end; log ?A5 new A5 stop release open114;"
+               "state on -1 4; reader 114 6; log ?A1 new A1; at 114:1; state on 0 0; scrolls 4 0;"
+               "press 6; end; state off -1 -1; log ?A6 A6 stop release";
+        QTest::newRow("play on off: 113 ends there")
+            << "reader 113 5; press 5; end; log ?A5 new A5 stop release; state off -1 -1";
+        QTest::newRow("play on after the pause; the next reader plays in the mode and repeats")
+            << "reader 113 5; playon on; pause 2; mode 3; repeat 2; press 5; end; end; wait 2000; end;"
+               "end; log ?A5 new A5 ?T5 T5 ?A5 A5 ?T5 T5; wait 1999; log; wait 1;"
+               "log stop release open114; reader 114 6; end; end; wait 2000;"
+               "log ?A1 new A1 ?T1 T1 ?A1 A1; counts 2 1";
+        QTest::newRow("between the two readers, the play control of the next one stops")
+            << "reader 113 5; playon on; press 5; end; reader 114 6 later; click; state off -1 4;"
+               "loaded; log ?A5 new A5 stop release open114; state off -1 4";
+        QTest::newRow("between the two readers, stop forgets the ayah")
+            << "reader 113 5; playon on; press 5; end; reader 114 6 later; stop; state off -1 -1;"
+               "loaded; log ?A5 new A5 stop release open114; state off -1 -1";
+        QTest::newRow("the next reader left before its list: playback is off")
+            << "reader 113 5; playon on; press 5; end; reader 114 6 later; leave; state off -1 4;"
+               "reader 114 6; log ?A5 new A5 stop release open114; state off -1 -1";
+        QTest::newRow("the next reader's list cannot be loaded: playback is off")
+            << "reader 113 5; playon on; press 5; end; reader 114 6 later; loadfails; state off -1 4;"
+               "loaded; log ?A5 new A5 stop release open114; state off -1 4";
+        QTest::newRow("the next surah never opened: leaving the old reader switches off")
+            << "reader 113 5; playon on; press 5; end; state on -1 4; leave; state off -1 4;"
+               "reader 114 6; log ?A5 new A5 stop release open114; state off -1 -1";
+        // The sleep timer.
+        QTest::newRow("sleep: up in the middle of an ayah, its translation still plays")
+            << "sleep 15; remaining 900; mode 3; press 1; wait 1500; remaining 899; wait 898500;"
+               "remaining 0; sleeping 15; end; log ?A1 new A1 ?T1 T1; state on 0 0; end;"
+               "log stop release; state off -1 0; sleeping 0; click; log ?A1 new A1; state on 0 0";
+        QTest::newRow("sleep: up during the pause after an ayah")
+            << "sleep 15; pause 10; press 1; wait 899995; end; pausing yes; wait 10000;"
+               "log ?A1 new A1 stop release; state off -1 0; sleeping 0";
+        QTest::newRow("sleep: up with nothing playing, it just ends")
+            << "sleep 30; wait 1799999; sleeping 30; wait 1; sleeping 0; press 1; end;"
+               "log ?A1 new A1 ?A2 A2; state on 1 1";
+        QTest::newRow(
+            "sleep: up, then stopped by hand before the ayah ended; play is not cut short")
+            << "sleep 15; press 1; wait 900000; click; sleeping 0; click; end; end;"
+               "log ?A1 new A1 ?A1 pause ?A1 A1 ?A2 A2 ?A3 A3";
+        QTest::newRow("sleep: switched off before it is up, and chosen again from now")
+            << "sleep 60; wait 60000; sleep 0; remaining 0; press 1; wait 3600000; end; log ?A1 new A1 ?A2 A2;"
+               "sleep 15; remaining 900; wait 900000; end; log stop release; state off -1 1";
+        QTest::newRow("sleep: the timer goes on into the next surah")
+            << "reader 113 5; playon on; sleep 15; press 5; end; reader 114 6; wait 900000; end;"
+               "log ?A5 new A5 stop release open114 ?A1 new A1 stop release; state off -1 0; at 114:1";
+    }
+
+    void listening()
+    {
+        QFETCH(QString, script);
+        for (const QString &text : script.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+            if (!step(text.trimmed()))
+                QFAIL(qPrintable(QStringLiteral("at step: ") + text.trimmed()));
+        }
+    }
+
     // Once a file plays, the next one of the mode is fetched ahead; none after the last.
     void prefetchesTheNextFileOfTheMode_data()
     {
@@ -473,6 +726,17 @@ private Q_SLOTS:
                                            << "";
         QTest::newRow("stopped: nothing more") << "hold; press 1; click; answer A1"
                                                << "";
+        QTest::newRow("a repeated file is not fetched again") << "repeat 2; press 1; end; end"
+                                                              << "A2";
+        QTest::newRow("mode 3 repeated") << "mode 3; repeat 2; press 1; end; end; end"
+                                         << "T1 A1 T1 A2";
+        QTest::newRow("the range's end is followed by its start")
+            << "range 3 4 2; press 3; end; end"
+            << "A4 A3 A4";
+        QTest::newRow("the last pass ends there") << "range 3 4 1; press 3; end"
+                                                  << "A4";
+        QTest::newRow("not into the next surah") << "playon on; press 12"
+                                                 << "";
     }
     void prefetchesTheNextFileOfTheMode()
     {

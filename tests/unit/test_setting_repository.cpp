@@ -161,6 +161,115 @@ private Q_SLOTS:
         QCOMPARE(readFile(prefFile()), content);
     }
 
+    // The listening options: each stored value that is out of bounds or of another type is
+    // read as its default; the rest of the record (here the text size) is read as stored,
+    // and the file keeps what it holds.
+    void listeningOptionsOutOfBoundsReadAsTheirDefaults_data()
+    {
+        QTest::addColumn<QByteArray>("entry");
+        QTest::addColumn<qint64>("repeat");
+        QTest::addColumn<double>("pause");
+        QTest::addColumn<bool>("playOn");
+        QTest::newRow("none stored") << QByteArray() << qint64(1) << 0.0 << false;
+        QTest::newRow("repeat 0, without end")
+            << QByteArray(R"("karvest.ayahRepeat":0)") << qint64(0) << 0.0 << false;
+        QTest::newRow("repeat 10")
+            << QByteArray(R"("karvest.ayahRepeat":10)") << qint64(10) << 0.0 << false;
+        QTest::newRow("repeat 11")
+            << QByteArray(R"("karvest.ayahRepeat":11)") << qint64(1) << 0.0 << false;
+        QTest::newRow("repeat -1")
+            << QByteArray(R"("karvest.ayahRepeat":-1)") << qint64(1) << 0.0 << false;
+        QTest::newRow("repeat too large for 64 bits")
+            << QByteArray(R"("karvest.ayahRepeat":18446744073709551615)") << qint64(1) << 0.0
+            << false;
+        QTest::newRow("repeat as a real")
+            << QByteArray(R"("karvest.ayahRepeat":2.5)") << qint64(1) << 0.0 << false;
+        QTest::newRow("repeat as text")
+            << QByteArray(R"("karvest.ayahRepeat":"3")") << qint64(1) << 0.0 << false;
+        QTest::newRow("pause -1, as long as the ayah")
+            << QByteArray(R"("karvest.pauseAfterAyah":-1)") << qint64(1) << -1.0 << false;
+        QTest::newRow("pause 2.5 s")
+            << QByteArray(R"("karvest.pauseAfterAyah":2.5)") << qint64(1) << 2.5 << false;
+        QTest::newRow("pause 60 s")
+            << QByteArray(R"("karvest.pauseAfterAyah":60)") << qint64(1) << 60.0 << false;
+        QTest::newRow("pause 60.5 s")
+            << QByteArray(R"("karvest.pauseAfterAyah":60.5)") << qint64(1) << 0.0 << false;
+        QTest::newRow("pause -0.5")
+            << QByteArray(R"("karvest.pauseAfterAyah":-0.5)") << qint64(1) << 0.0 << false;
+        QTest::newRow("pause -2") << QByteArray(R"("karvest.pauseAfterAyah":-2)") << qint64(1)
+                                  << 0.0 << false;
+        QTest::newRow("pause 1e308")
+            << QByteArray(R"("karvest.pauseAfterAyah":1e308)") << qint64(1) << 0.0 << false;
+        QTest::newRow("pause as a boolean")
+            << QByteArray(R"("karvest.pauseAfterAyah":true)") << qint64(1) << 0.0 << false;
+        QTest::newRow("pause null")
+            << QByteArray(R"("karvest.pauseAfterAyah":null)") << qint64(1) << 0.0 << false;
+        QTest::newRow("play on") << QByteArray(R"("karvest.playOn":true)") << qint64(1) << 0.0
+                                 << true;
+        QTest::newRow("play on as a number")
+            << QByteArray(R"("karvest.playOn":1)") << qint64(1) << 0.0 << false;
+        QTest::newRow("all three, all wrong")
+            << QByteArray(R"("karvest.ayahRepeat":[3],"karvest.pauseAfterAyah":"5",)"
+                          R"("karvest.playOn":"yes")")
+            << qint64(1) << 0.0 << false;
+        QTest::newRow("all three, all used")
+            << QByteArray(R"("karvest.ayahRepeat":4,"karvest.pauseAfterAyah":5,)"
+                          R"("karvest.playOn":true)")
+            << qint64(4) << 5.0 << true;
+    }
+    void listeningOptionsOutOfBoundsReadAsTheirDefaults()
+    {
+        QFETCH(QByteArray, entry);
+        QFETCH(qint64, repeat);
+        QFETCH(double, pause);
+        QFETCH(bool, playOn);
+        const QByteArray content =
+            "{\"karvest.fontSize\":21.5" + (entry.isEmpty() ? "" : "," + entry) + "}";
+        writeFile(prefFile(), content);
+        run(settingRepository().loadSetting());
+        QVERIFY(notifier().hasValue());
+        QCOMPARE(notifier().fontSize(), 21.5);
+        QCOMPARE(notifier().ayahRepeat(), repeat);
+        QCOMPARE(notifier().pauseAfterAyah(), pause);
+        QCOMPARE(notifier().playOn(), playOn);
+        QCOMPARE(readFile(prefFile()), content);
+    }
+
+    void saveListeningWritesTheThreeAndNotifiesEachChange()
+    {
+        writeFile(prefFile(), R"({"karvest.playingSoundMode":3})");
+        run(settingRepository().loadSetting());
+        QSignalSpy repeat(&notifier(), &SettingChangeNotifier::ayahRepeatChanged);
+        QSignalSpy pause(&notifier(), &SettingChangeNotifier::pauseAfterAyahChanged);
+        QSignalSpy playOn(&notifier(), &SettingChangeNotifier::playOnChanged);
+        QVERIFY(run(settingRepository().saveListening(0, -1, true)));
+        QCOMPARE(readFile(prefFile()),
+                 QByteArray(R"({"karvest.playingSoundMode":3,"karvest.ayahRepeat":0,)"
+                            R"("karvest.pauseAfterAyah":-1.0,"karvest.playOn":true})"));
+        QCOMPARE(notifier().ayahRepeat(), qint64(0));
+        QCOMPARE(notifier().pauseAfterAyah(), -1.0);
+        QCOMPARE(notifier().playOn(), true);
+        QCOMPARE(notifier().playingSoundMode(), qint64(3));
+        QCOMPARE(repeat.count(), 1);
+        QCOMPARE(pause.count(), 1);
+        QCOMPARE(playOn.count(), 1);
+        // Only what changed is notified.
+        QVERIFY(run(settingRepository().saveListening(0, 2.5, true)));
+        QCOMPARE(notifier().pauseAfterAyah(), 2.5);
+        QCOMPARE(repeat.count(), 1);
+        QCOMPARE(pause.count(), 2);
+        QCOMPARE(playOn.count(), 1);
+    }
+
+    void saveListeningFailsOnAnInvalidFileAndLeavesItAlone()
+    {
+        const QByteArray broken = R"({"karvest.ayahRepeat": 2)";
+        writeFile(prefFile(), broken);
+        QVERIFY(!run(settingRepository().saveListening(3, 1, false)));
+        QCOMPARE(readFile(prefFile()), broken);
+        QVERIFY(!notifier().hasValue());
+    }
+
     void saveSettingWritesTheTextsOnlyAndReloads()
     {
         writeFile(prefFile(), R"({"theme":"x","karvest.fontSize":21.0,)"

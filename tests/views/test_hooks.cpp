@@ -10,6 +10,7 @@
 #include "platform/app_support.h"
 #include "platform/preference_store.h"
 #include "support/test_support.h"
+#include "ui/soureh_text/playback/playback_state.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -53,6 +54,14 @@ void TestHooks::savePlayingSoundMode(int mode)
 {
     testsupport::await(settingRepository().savePlayingSoundMode(mode));
     testsupport::await(settingRepository().loadSetting());
+}
+
+void TestHooks::resetListening()
+{
+    testsupport::await(settingRepository().saveListening(
+        settingdefaults::ayahRepeat, settingdefaults::pauseAfterAyah, settingdefaults::playOn));
+    playbackState().setRange({});
+    playbackState().setSleep(0, {});
 }
 
 void TestHooks::setDarkMode(bool on)

@@ -29,6 +29,8 @@ public:
     Q_INVOKABLE void savePlayingSoundMode(int mode);
     // darkMode is never written by the program; the user edits the file. Published at once.
     Q_INVOKABLE void setDarkMode(bool on);
+    // The listening options saved as their defaults; no range and no sleep timer.
+    Q_INVOKABLE void resetListening();
     // The newest recent: "chapter:verse", or "" when there is none; and how many there are.
     Q_INVOKABLE QString newestRecent() const;
     Q_INVOKABLE int recentCount() const;

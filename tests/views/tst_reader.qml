@@ -328,6 +328,7 @@ Item {
 
         function cleanup() {
             TestHooks.stopServingAudio()
+            TestHooks.resetListening()
         }
         function playingRow(r) {
             return r.reader.controller.model.playingRow
@@ -437,6 +438,149 @@ Item {
             wait(Qt.styleHints.mousePressAndHoldInterval + 300)
             mouseRelease(speed)
             compare(speed.heading, "1.0X")
+        }
+
+        function valueShown(dialog, name) {
+            return findChild(findChild(dialog, name), "valueText").text
+        }
+        // The rows marked while playing, in order.
+        function watchPlayingRows(r) {
+            const rows = []
+            const model = r.reader.controller.model
+            model.playingRowChanged.connect(() => {
+                if (model.playingRow >= 0)
+                    rows.push(model.playingRow)
+            })
+            return rows
+        }
+
+        // By keyboard: the options of the first ayah, "repeat from this ayah", to ayah 2, twice.
+        // Each file once: the second pass plays what the first kept.
+        function test_rangeFromTheOptionsPlaysTwiceThenStops() {
+            // A surah of its own: files another test fetched would be kept already.
+            TestHooks.serveAudio(103, 3, 0.5)
+            const r = openReader(103)
+            const rows = watchPlayingRows(r)
+            keyClick(Qt.Key_Menu)
+            const options = findChild(r.reader, "quranOptionsDialog")
+            tryVerify(() => options && options.opened)
+            for (let i = 0; i < 4; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(findChild(options, "repeatChoice").activeFocus)
+            compare(findChild(options, "repeatChoice").Accessible.name, "\u200Fتکرار از این آیه")
+            keyClick(Qt.Key_Return)
+            let range = null
+            tryVerify(() => (range = findChild(r.reader, "repeatRangeDialog")) !== null && range.opened)
+            compare(valueShown(range, "firstChoice"), "\u200F١")
+            compare(valueShown(range, "lastChoice"), "\u200F١")
+            compare(valueShown(range, "timesChoice"), "\u200F١ بار")
+            verify(!findChild(range, "clearRangeButton").visible, "no range to remove yet")
+            verify(findChild(findChild(range, "lastChoice"), "more").activeFocus)
+            keyClick(Qt.Key_Up)
+            keyClick(Qt.Key_Up) // the surah's end holds
+            keyClick(Qt.Key_Down)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Up)
+            compare(valueShown(range, "lastChoice"), "\u200F٢")
+            compare(valueShown(range, "timesChoice"), "\u200F٢ بار")
+            keyClick(Qt.Key_Tab)
+            verify(findChild(range, "playRangeButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            const c = r.reader.controller
+            compare([c.rangeStart, c.rangeEnd, c.rangeRepeat], [1, 2, 2])
+            verify(c.playing)
+            tryCompare(c, "rangePass", 2, 20000)
+            tryCompare(c, "playing", false, 20000)
+            compare(rows, [0, 1, 0, 1])
+            compare(playingRow(r), -1)
+            compare(TestHooks.audioRequests(), ["/data/Alafasy_128kbps/103001.mp3", "/data/Alafasy_128kbps/103002.mp3"])
+            // Offered again from the second ayah: the range set, which can be removed.
+            r.reader.showRangeDialog(2)
+            tryVerify(() => (range = findChild(r.reader, "repeatRangeDialog")) !== null && range.opened)
+            compare([range.first, range.last, range.repeat], [2, 2, 2])
+            mouseClick(findChild(range, "clearRangeButton"))
+            compare(c.rangeStart, 0)
+            compare(c.rangeEnd, 0)
+        }
+
+        function test_playbackDialogSavesTheListeningOptions() {
+            const r = openReader(108)
+            const c = r.reader.controller
+            compare([c.ayahRepeat, c.pauseAfterAyah, c.playOn, c.sleepMinutes], [1, 0, false, 0])
+            mouseClick(findChild(r.reader, "readingLanguageTool"))
+            let dialog = findChild(r.reader, "readingLanguageDialog")
+            tryVerify(() => dialog && dialog.opened)
+            compare(valueShown(dialog, "ayahRepeatChoice"), "\u200F١ بار")
+            compare(valueShown(dialog, "pauseChoice"), "\u200Fبدون مکث")
+            compare(valueShown(dialog, "sleepChoice"), "\u200Fخاموش")
+            // Each ayah without end: past 10.
+            const more = findChild(findChild(dialog, "ayahRepeatChoice"), "more")
+            more.forceActiveFocus()
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Up)
+            compare(valueShown(dialog, "ayahRepeatChoice"), "\u200Fبی‌پایان")
+            keyClick(Qt.Key_Tab) // the pause's less
+            for (let i = 0; i < 5; ++i)
+                keyClick(Qt.Key_Up)
+            compare(valueShown(dialog, "pauseChoice"), "\u200Fبه اندازه آیه")
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            verify(findChild(dialog, "playOnChoice").activeFocus)
+            keyClick(Qt.Key_Space)
+            verify(findChild(dialog, "playOnChoice").checked)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Tab)
+            keyClick(Qt.Key_Return) // the sleep timer's more
+            compare(valueShown(dialog, "sleepChoice"), "\u200F١٥ دقیقه")
+            // Nothing changes before the save.
+            compare([c.ayahRepeat, c.pauseAfterAyah, c.playOn, c.sleepMinutes], [1, 0, false, 0])
+            TestHooks.forgetSnackBars()
+            mouseClick(findChild(dialog, "saveButton"))
+            compare([c.ayahRepeat, c.pauseAfterAyah, c.playOn, c.sleepMinutes], [0, -1, true, 15])
+            verify(c.sleepRemaining > 890 && c.sleepRemaining <= 900, c.sleepRemaining)
+            tryVerify(() => TestHooks.snackBarsSeen().indexOf("باموفقیت ذخیره شد") >= 0, 10000)
+            const stored = JSON.parse(TestHooks.preferenceFileText())
+            compare([stored["karvest.ayahRepeat"], stored["karvest.pauseAfterAyah"], stored["karvest.playOn"]],
+                    [0, -1, true])
+            compare(SettingChangeNotifier.ayahRepeat, 0)
+            // Open again: the saved choices, and the time left of the sleep timer.
+            tryVerify(() => !findChild(r.reader, "readingLanguageDialog"))
+            mouseClick(findChild(r.reader, "readingLanguageTool"))
+            tryVerify(() => (dialog = findChild(r.reader, "readingLanguageDialog")) !== null && dialog.opened)
+            compare(valueShown(dialog, "ayahRepeatChoice"), "\u200Fبی‌پایان")
+            compare(valueShown(dialog, "pauseChoice"), "\u200Fبه اندازه آیه")
+            verify(findChild(dialog, "playOnChoice").checked)
+            // (15:00 within the first second)
+            verify(/^\u200F١٥ دقیقه\n\u200F(١٥:٠٠|١٤:[٠-٥][٠-٩]) مانده$/.test(valueShown(dialog, "sleepChoice")),
+                   valueShown(dialog, "sleepChoice"))
+            keyClick(Qt.Key_Escape)
+        }
+
+        // Play on: the end of 113 opens 114 in the reader's place, as the next-surah control
+        // does, and plays it from its first ayah; 114 ends the session.
+        function test_playOnOpensTheNextSurahAndItsEndStops() {
+            TestHooks.serveAudio(113, 5, 0.4)
+            TestHooks.serveAudio(114, 6, 0.4)
+            const r = openReader(113, 5)
+            r.reader.controller.setPlayOn(true)
+            r.list.positionViewAtEnd()
+            tryVerify(() => r.list.itemAtIndex(4) !== null)
+            r.reader.playFrom(4)
+            tryVerify(() => r.stack.currentItem !== r.reader && r.stack.currentItem.soureh.id === 114, 20000)
+            compare(r.stack.depth, 2)
+            const next = r.stack.currentItem
+            verify(next.controller.playing)
+            tryCompare(next.controller.model, "playingRow", 0, 10000)
+            compare(next.controller.playingSurah, 114)
+            compare(next.controller.playingAyeNumber, 1)
+            tryCompare(next.controller, "playing", false, 20000)
+            compare(next.controller.model.playingRow, -1)
+            compare(r.stack.currentItem, next)
+            compare(TestHooks.audioRequests(), ["/data/Alafasy_128kbps/113005.mp3",
+                                                "/data/Alafasy_128kbps/114001.mp3", "/data/Alafasy_128kbps/114002.mp3",
+                                                "/data/Alafasy_128kbps/114003.mp3", "/data/Alafasy_128kbps/114004.mp3",
+                                                "/data/Alafasy_128kbps/114005.mp3", "/data/Alafasy_128kbps/114006.mp3"])
         }
 
         function test_darkModeDarkensTheWholeReader() {

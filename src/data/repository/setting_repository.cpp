@@ -18,6 +18,9 @@ const QString persianFont = QStringLiteral("persianFont");
 const QString fontSize = QStringLiteral("fontSize");
 const QString darkMode = QStringLiteral("darkMode");
 const QString playingSoundMode = QStringLiteral("playingSoundMode");
+const QString ayahRepeat = QStringLiteral("ayahRepeat");
+const QString pauseAfterAyah = QStringLiteral("pauseAfterAyah");
+const QString playOn = QStringLiteral("playOn");
 } // namespace key
 
 // The store, or null when the file cannot be read now (said on the console).
@@ -38,6 +41,11 @@ void keepWithinLimits(SettingInfo &info)
     info.fontSize = std::clamp(info.fontSize, minFontSize, maxFontSize);
     if (info.playingSoundMode < minPlayingSoundMode || info.playingSoundMode > maxPlayingSoundMode)
         info.playingSoundMode = settingdefaults::playingSoundMode;
+    if (info.ayahRepeat < 0 || info.ayahRepeat > maxAyahRepeat)
+        info.ayahRepeat = settingdefaults::ayahRepeat;
+    if (info.pauseAfterAyah != pauseAsLongAsAyah
+        && !(info.pauseAfterAyah >= 0 && info.pauseAfterAyah <= maxPauseAfterAyah))
+        info.pauseAfterAyah = settingdefaults::pauseAfterAyah;
     try {
         getArabicFontFamily(info.arabicFont);
     } catch (const FontFamilyError &) {
@@ -47,6 +55,18 @@ void keepWithinLimits(SettingInfo &info)
         getPersianFontFamily(info.persianFont);
     } catch (const FontFamilyError &) {
         info.persianFont = settingdefaults::persianFont;
+    }
+}
+// The listening options came after the record's other entries: one that cannot be read
+// falls back to its default instead of costing the fonts and the reciter too.
+template <class T, class Read>
+T optionOr(Read read, T fallback)
+{
+    try {
+        return read().value_or(fallback);
+    } catch (const PreferenceTypeError &e) {
+        qCWarning(lcSettings).noquote() << "settings:" << e.what() << "- its default is used";
+        return fallback;
     }
 }
 } // namespace
@@ -60,6 +80,9 @@ void SettingChangeNotifier::setValue(SettingInfoPtr value)
     const double oldFontSize = fontSize();
     const bool oldDarkMode = darkMode();
     const qint64 oldMode = playingSoundMode();
+    const qint64 oldRepeat = ayahRepeat();
+    const double oldPause = pauseAfterAyah();
+    const bool oldPlayOn = playOn();
     m_value = std::move(value);
     if (hadValue != hasValue())
         Q_EMIT hasValueChanged();
@@ -75,6 +98,12 @@ void SettingChangeNotifier::setValue(SettingInfoPtr value)
         Q_EMIT darkModeChanged();
     if (oldMode != playingSoundMode())
         Q_EMIT playingSoundModeChanged();
+    if (oldRepeat != ayahRepeat())
+        Q_EMIT ayahRepeatChanged();
+    if (oldPause != pauseAfterAyah())
+        Q_EMIT pauseAfterAyahChanged();
+    if (oldPlayOn != playOn())
+        Q_EMIT playOnChanged();
     Q_EMIT changed();
 }
 
@@ -108,6 +137,21 @@ qint64 SettingChangeNotifier::playingSoundMode() const
     return m_value ? m_value->playingSoundMode : settingdefaults::playingSoundMode;
 }
 
+qint64 SettingChangeNotifier::ayahRepeat() const
+{
+    return m_value ? m_value->ayahRepeat : settingdefaults::ayahRepeat;
+}
+
+double SettingChangeNotifier::pauseAfterAyah() const
+{
+    return m_value ? m_value->pauseAfterAyah : settingdefaults::pauseAfterAyah;
+}
+
+bool SettingChangeNotifier::playOn() const
+{
+    return m_value ? m_value->playOn : settingdefaults::playOn;
+}
+
 SettingChangeNotifier &SettingRepository::settingChangeNotifier()
 {
     static SettingChangeNotifier notifier;
@@ -129,6 +173,12 @@ QCoro::Task<> SettingRepository::loadSetting()
         info->darkMode = store->getBool(key::darkMode).value_or(settingdefaults::darkMode);
         info->playingSoundMode =
             store->getInt(key::playingSoundMode).value_or(settingdefaults::playingSoundMode);
+        info->ayahRepeat =
+            optionOr([&] { return store->getInt(key::ayahRepeat); }, settingdefaults::ayahRepeat);
+        info->pauseAfterAyah = optionOr([&] { return store->getDouble(key::pauseAfterAyah); },
+                                        settingdefaults::pauseAfterAyah);
+        info->playOn =
+            optionOr([&] { return store->getBool(key::playOn); }, settingdefaults::playOn);
         if (info->qari.isEmpty() || info->arabicFont.isEmpty() || info->persianFont.isEmpty())
             co_return;
         keepWithinLimits(*info);
@@ -169,6 +219,21 @@ QCoro::Task<bool> SettingRepository::savePlayingSoundMode(qint64 mode)
 {
     PreferenceStore *store = openStore("saving the playback mode");
     if (!store || !store->setInt(key::playingSoundMode, mode))
+        co_return false;
+    loadSetting();
+    co_return true;
+}
+
+QCoro::Task<bool> SettingRepository::saveListening(qint64 ayahRepeat, double pauseAfterAyah,
+                                                   bool playOn)
+{
+    PreferenceStore *store = openStore("saving the listening options");
+    if (!store)
+        co_return false;
+    bool written = store->setInt(key::ayahRepeat, ayahRepeat);
+    written = store->setDouble(key::pauseAfterAyah, pauseAfterAyah) && written;
+    written = store->setBool(key::playOn, playOn) && written;
+    if (!written)
         co_return false;
     loadSetting();
     co_return true;

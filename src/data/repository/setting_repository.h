@@ -19,6 +19,9 @@ class SettingChangeNotifier : public QObject {
     Q_PROPERTY(double fontSize READ fontSize NOTIFY fontSizeChanged)
     Q_PROPERTY(bool darkMode READ darkMode NOTIFY darkModeChanged)
     Q_PROPERTY(int playingSoundMode READ playingSoundModeForViews NOTIFY playingSoundModeChanged)
+    Q_PROPERTY(int ayahRepeat READ ayahRepeatForViews NOTIFY ayahRepeatChanged)
+    Q_PROPERTY(double pauseAfterAyah READ pauseAfterAyah NOTIFY pauseAfterAyahChanged)
+    Q_PROPERTY(bool playOn READ playOn NOTIFY playOnChanged)
 
 public:
     using QObject::QObject;
@@ -36,6 +39,10 @@ public:
     qint64 playingSoundMode() const;
     // Modes are small numbers; the views' tools know no 64-bit integer type.
     int playingSoundModeForViews() const { return int(playingSoundMode()); }
+    qint64 ayahRepeat() const;
+    int ayahRepeatForViews() const { return int(ayahRepeat()); }
+    double pauseAfterAyah() const;
+    bool playOn() const;
 
 Q_SIGNALS:
     // A record was published (after the per-field signals of the values that changed).
@@ -47,6 +54,9 @@ Q_SIGNALS:
     void fontSizeChanged();
     void darkModeChanged();
     void playingSoundModeChanged();
+    void ayahRepeatChanged();
+    void pauseAfterAyahChanged();
+    void playOnChanged();
 
 private:
     SettingInfoPtr m_value;
@@ -60,7 +70,9 @@ public:
 
     // Publishes a new record when the store can be read, every value has its type and
     // the three texts are non-empty; otherwise the notifier keeps its value (one console
-    // line says why). Never throws.
+    // line says why). The listening options are the exception: one of them that has
+    // another type or is out of bounds is read as its default and costs the record
+    // nothing. Never throws.
     QCoro::Task<> loadSetting();
 
     // Each save writes the store and then reloads the record. The result is false when the
@@ -69,6 +81,8 @@ public:
     QCoro::Task<bool> saveSetting(SettingInfoPtr info);
     QCoro::Task<bool> saveFontSize(double size);
     QCoro::Task<bool> savePlayingSoundMode(qint64 mode);
+    // The three listening options at once (each written even when another fails).
+    QCoro::Task<bool> saveListening(qint64 ayahRepeat, double pauseAfterAyah, bool playOn);
 };
 
 // The process-wide instance.

@@ -1,9 +1,10 @@
 import QtQuick
 import Noravel
 
-// What can be done with one ayah: copy it, its translation or both, and bookmark it or
-// remove its bookmark (as it stood when the dialog opened). Each button starts its action
-// and closes the dialog; the snack bar comes when the action has completed.
+// What can be done with one ayah: copy it, its translation or both, bookmark it or remove its
+// bookmark (as it stood when the dialog opened), and repeat from it (the reader then asks
+// for the range). Each button starts its action and closes the dialog; the snack bar comes
+// when the action has completed.
 DialogFrame {
     id: dialog
     objectName: "quranOptionsDialog"
@@ -14,6 +15,7 @@ DialogFrame {
 
     // The ayah acted on, so a choice is never made blind.
     property string heading
+    signal repeatRequested(int ayeNumber)
 
     // One width for every choice: a column of ragged buttons read as unrelated.
     component Choice: MyMediumTextButton {
@@ -77,6 +79,14 @@ DialogFrame {
                     AyeActions.unBookmark(dialog.item)
                 else
                     AyeActions.bookmark(dialog.item)
+            }
+        }
+        Choice {
+            objectName: "repeatChoice"
+            title: "\u200Fتکرار از این آیه"
+            onTap: {
+                dialog.close()
+                dialog.repeatRequested(dialog.item.verse)
             }
         }
     }

@@ -114,8 +114,34 @@ FocusScope {
         return d
     }
     function showReadingLanguageDialog() {
-        const d = openDialog(readingLanguageDialog, {})
-        d.save.connect(mode => controller.savePlayingSoundMode(mode))
+        const d = openDialog(readingLanguageDialog, {
+            runningSleepMinutes: controller.sleepMinutes,
+            sleepRemaining: Qt.binding(() => controller.sleepRemaining)
+        })
+        d.save.connect((mode, ayahRepeat, pauseAfterAyah, playOn, sleepMinutes) => {
+            controller.savePlaybackChoices(mode, ayahRepeat, pauseAfterAyah, playOn)
+            // Saved unchanged, the timer that runs keeps its time.
+            if (sleepMinutes !== controller.sleepMinutes)
+                controller.setSleepMinutes(sleepMinutes)
+        })
+        return d
+    }
+    // From this ayah to itself, or to the end of the range set here when that lies after it.
+    function showRangeDialog(ayeNumber: int) {
+        const set = controller.rangeStart > 0
+        const d = openDialog(rangeDialog, {
+            ayahCount: screen.soureh.verse,
+            first: ayeNumber,
+            last: set && controller.rangeEnd >= ayeNumber ? controller.rangeEnd : ayeNumber,
+            repeat: set ? controller.rangeRepeat : 1,
+            rangeSet: set,
+            heading: "سوره " + screen.soureh.name
+        })
+        d.play.connect((first, last, repeat) => {
+            controller.setRange(first, last, repeat)
+            screen.playFrom(first - 1)
+        })
+        d.clear.connect(() => controller.clearRange())
         return d
     }
     function showDownloadDialog() {
@@ -132,8 +158,10 @@ FocusScope {
             AyeActions.bookmark(item)
     }
     function showOptions(item) {
-        return openDialog(optionsDialog, { item: item, heading: "سوره " + screen.soureh.name
+        const d = openDialog(optionsDialog, { item: item, heading: "سوره " + screen.soureh.name
                                                                  + " - آیه " + Helpers.arabicNumber(item.verse) })
+        d.repeatRequested.connect(ayeNumber => screen.showRangeDialog(ayeNumber))
+        return d
     }
     function showTalighe(text) {
         return openDialog(taligheDialog, { text: text })
@@ -142,6 +170,7 @@ FocusScope {
     Component { id: readingLanguageDialog; ReadingLanguageDialog {} }
     Component { id: downloadLanguageDialog; DownloadLanguageDialog {} }
     Component { id: optionsDialog; QuranOptionsDialog {} }
+    Component { id: rangeDialog; RepeatRangeDialog {} }
     Component { id: taligheDialog; TaligheDialog {} }
 
     Keys.onPressed: event => {

@@ -24,12 +24,27 @@ QCoro::Task<> addRecent(SourehItemPtr item)
     }
 }
 
+const QString savedMessage = QStringLiteral("باموفقیت ذخیره شد");
+const QString notSavedMessage = QStringLiteral("خطا در ذخیره تنظیمات!");
+
 // The dialog is gone by the time the store answers; only the snack bar remains to show.
 QCoro::Task<> saveMode(qint64 mode)
 {
     const bool saved = co_await settingRepository().savePlayingSoundMode(mode);
-    showSnackBar(saved ? QStringLiteral("باموفقیت ذخیره شد")
-                       : QStringLiteral("خطا در ذخیره تنظیمات!"));
+    showSnackBar(saved ? savedMessage : notSavedMessage);
+}
+
+QCoro::Task<> saveChoices(qint64 mode, qint64 ayahRepeat, double pauseAfterAyah, bool playOn)
+{
+    bool saved = co_await settingRepository().savePlayingSoundMode(mode);
+    saved = co_await settingRepository().saveListening(ayahRepeat, pauseAfterAyah, playOn) && saved;
+    showSnackBar(saved ? savedMessage : notSavedMessage);
+}
+
+QCoro::Task<> saveOptions(qint64 ayahRepeat, double pauseAfterAyah, bool playOn)
+{
+    if (!co_await settingRepository().saveListening(ayahRepeat, pauseAfterAyah, playOn))
+        showSnackBar(notSavedMessage);
 }
 
 } // namespace
@@ -76,6 +91,23 @@ SourehTextController::SourehTextController(IQuranRepository &repository,
             [this](qint64 row, int durationMs) { Q_EMIT followPlayback(int(row), durationMs); });
     connect(&m_playback, &ReaderPlayback::playbackFailed, this,
             [](const QString &message) { showSnackBar(message); });
+    connect(&m_playback, &ReaderPlayback::ayahRepeatChanged, this,
+            &SourehTextController::ayahRepeatChanged);
+    connect(&m_playback, &ReaderPlayback::pauseAfterAyahChanged, this,
+            &SourehTextController::pauseAfterAyahChanged);
+    connect(&m_playback, &ReaderPlayback::playOnChanged, this,
+            &SourehTextController::playOnChanged);
+    connect(&m_playback, &ReaderPlayback::rangeChanged, this, &SourehTextController::rangeChanged);
+    connect(&m_playback, &ReaderPlayback::sleepChanged, this, &SourehTextController::sleepChanged);
+    connect(&m_playback, &ReaderPlayback::sleepRemainingChanged, this,
+            &SourehTextController::sleepRemainingChanged);
+    connect(&m_playback, &ReaderPlayback::progressChanged, this,
+            &SourehTextController::playbackProgressChanged);
+    // As the next-surah control does; the next reader starts at its first ayah.
+    connect(&m_playback, &ReaderPlayback::playOnRequested, this, [this](qint64 surahId) {
+        if (!m_left && m_soureh.ptr() && surahId == m_soureh.ptr()->id + 1)
+            nextSoureh();
+    });
 }
 
 SourehTextController::~SourehTextController()
@@ -360,6 +392,66 @@ void SourehTextController::savePlayingSoundMode(int mode)
     runDetached(saveMode(mode), "saving the playback mode");
 }
 
+void SourehTextController::savePlaybackChoices(int mode, int ayahRepeat, double pauseAfterAyah,
+                                               bool playOn)
+{
+    m_playback.setAyahRepeat(ayahRepeat);
+    m_playback.setPauseAfterAyah(pauseAfterAyah);
+    m_playback.setPlayOn(playOn);
+    runDetached(saveChoices(mode, m_playback.ayahRepeat(), m_playback.pauseAfterAyah(),
+                            m_playback.playOn()),
+                "saving the playback choices");
+}
+
+void SourehTextController::saveListening()
+{
+    runDetached(
+        saveOptions(m_playback.ayahRepeat(), m_playback.pauseAfterAyah(), m_playback.playOn()),
+        "saving the listening options");
+}
+
+void SourehTextController::setAyahRepeat(int times)
+{
+    m_playback.setAyahRepeat(times);
+    saveListening();
+}
+
+void SourehTextController::setPauseAfterAyah(double seconds)
+{
+    m_playback.setPauseAfterAyah(seconds);
+    saveListening();
+}
+
+void SourehTextController::setPlayOn(bool on)
+{
+    m_playback.setPlayOn(on);
+    saveListening();
+}
+
+int SourehTextController::rangeRepeat() const
+{
+    const PlaybackRange range = m_playback.range();
+    return range.surahId != 0 ? range.repeat : 0;
+}
+
+void SourehTextController::setRange(int firstAyah, int lastAyah, int repeat)
+{
+    if (!m_left)
+        m_playback.setRange(firstAyah, lastAyah, repeat);
+}
+
+void SourehTextController::clearRange()
+{
+    if (!m_left)
+        m_playback.clearRange();
+}
+
+void SourehTextController::setSleepMinutes(int minutes)
+{
+    if (!m_left)
+        m_playback.setSleepMinutes(minutes);
+}
+
 void SourehTextController::leave()
 {
     if (m_left)
@@ -383,6 +475,9 @@ void SourehTextController::readSettings()
         Q_EMIT darkModeChanged();
     }
     m_playback.setMode(settings.playingSoundMode());
+    m_playback.setAyahRepeat(int(settings.ayahRepeat()));
+    m_playback.setPauseAfterAyah(settings.pauseAfterAyah());
+    m_playback.setPlayOn(settings.playOn());
 }
 
 void SourehTextController::showStatus(ScreenStatus::Status status, const QString &message,
@@ -430,6 +525,7 @@ void SourehTextController::onState(const SourehTextState &state)
                 Q_EMIT listReady();
             },
             [this](const SourehTextError &error) {
+                m_playback.loadFailed();
                 showStatus(ScreenStatus::Error,
                            error.exception ? error.exception->message : QString());
             },

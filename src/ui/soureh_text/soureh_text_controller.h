@@ -18,9 +18,10 @@ class IQuranRepository;
 // taller than the list counts once it fills it; after a jump, the row jumped to), the text size
 // (stepped and saved at each click, redrawn whenever the settings are published), the download-all
 // guard and the download progress, and reacts to one-off states with signals and snack bars.
-// Playback (ReaderPlayback) follows the settings' playback mode and answers to the logic object's
-// audio states. Leaving the screen (leave(), or destruction) adds the current ayah to the
-// recents, once, and releases the playback.
+// Playback (ReaderPlayback) follows the settings' playback mode and listening options and answers
+// to the logic object's audio states; a play on opens the next surah as the next-surah control
+// does. Leaving the screen (leave(), or destruction) adds the current ayah to the recents, once,
+// and releases the playback.
 class SourehTextController : public ScreenController {
     Q_OBJECT
     QML_ELEMENT
@@ -58,6 +59,27 @@ class SourehTextController : public ScreenController {
     Q_PROPERTY(bool fetchingAudio READ fetchingAudio NOTIFY fetchingAudioChanged)
     Q_PROPERTY(double speed READ speed NOTIFY speedTextChanged)
     Q_PROPERTY(int playingSoundMode READ playingSoundMode NOTIFY playingSoundModeChanged)
+    // Listening options, kept in the settings: how many times each ayah plays (1..10; 0
+    // without end), the silence after each ayah in seconds (0 none; -1 as long as the ayah
+    // just played) and whether playback goes on into the next surah at a surah's end (114
+    // ends it). A repetition is the mode's files of the ayah: mode 3 twice is A1 T1 A1 T1.
+    Q_PROPERTY(int ayahRepeat READ ayahRepeat NOTIFY ayahRepeatChanged)
+    Q_PROPERTY(double pauseAfterAyah READ pauseAfterAyah NOTIFY pauseAfterAyahChanged)
+    Q_PROPERTY(bool playOn READ playOn NOTIFY playOnChanged)
+    // The range of this surah that playback repeats, for this run only: first and last ayah
+    // number (0 and 0: none) and how many times the whole range plays (0 without end).
+    Q_PROPERTY(int rangeStart READ rangeStart NOTIFY rangeChanged)
+    Q_PROPERTY(int rangeEnd READ rangeEnd NOTIFY rangeChanged)
+    Q_PROPERTY(int rangeRepeat READ rangeRepeat NOTIFY rangeChanged)
+    // The sleep timer, for this run only: the minutes chosen (0: off) and the whole seconds
+    // left. Once they are up, playback stops at the end of the ayah in play.
+    Q_PROPERTY(int sleepMinutes READ sleepMinutes NOTIFY sleepChanged)
+    Q_PROPERTY(int sleepRemaining READ sleepRemaining NOTIFY sleepRemainingChanged)
+    // Why playback repeats or waits: the repetition of the playing ayah and the pass through
+    // the range (each from 1), and the pause after an ayah.
+    Q_PROPERTY(int repetition READ repetition NOTIFY playbackProgressChanged)
+    Q_PROPERTY(int rangePass READ rangePass NOTIFY playbackProgressChanged)
+    Q_PROPERTY(bool pausing READ pausing NOTIFY playbackProgressChanged)
 
 public:
     static constexpr double maxFontSize = 48; // a click above this does nothing
@@ -101,6 +123,17 @@ public:
     bool fetchingAudio() const { return m_fetchingAudio; }
     double speed() const { return m_playback.speed(); }
     int playingSoundMode() const { return int(m_playback.mode()); }
+    int ayahRepeat() const { return m_playback.ayahRepeat(); }
+    double pauseAfterAyah() const { return m_playback.pauseAfterAyah(); }
+    bool playOn() const { return m_playback.playOn(); }
+    int rangeStart() const { return int(m_playback.range().first); }
+    int rangeEnd() const { return int(m_playback.range().last); }
+    int rangeRepeat() const;
+    int sleepMinutes() const { return m_playback.sleepMinutes(); }
+    int sleepRemaining() const { return m_playback.sleepRemainingSeconds(); }
+    int repetition() const { return m_playback.repetition(); }
+    int rangePass() const { return m_playback.rangePass(); }
+    bool pausing() const { return m_playback.pausing(); }
 
     // The last row's buttons.
     Q_INVOKABLE void previousSoureh();
@@ -132,6 +165,22 @@ public:
 
     // The playback-mode dialog's save; the snack bar says whether the file was written.
     Q_INVOKABLE void savePlayingSoundMode(int mode);
+    // The same dialog with the listening options: applied at once, saved with the mode,
+    // one snack bar for the whole.
+    Q_INVOKABLE void savePlaybackChoices(int mode, int ayahRepeat, double pauseAfterAyah,
+                                         bool playOn);
+    // One listening option (a player bar): applied at once and saved; the snack bar speaks
+    // only when the file could not be written. Counts above 10 count as 10, negative ones as
+    // once; pauses above 60 s as 60 s, negative ones other than -1 as none.
+    Q_INVOKABLE void setAyahRepeat(int times);
+    Q_INVOKABLE void setPauseAfterAyah(double seconds);
+    Q_INVOKABLE void setPlayOn(bool on);
+    // The range of this surah (ayah numbers, taken into the surah; repeat as an ayah's) and
+    // none.
+    Q_INVOKABLE void setRange(int firstAyah, int lastAyah, int repeat);
+    Q_INVOKABLE void clearRange();
+    // 15, 30 or 60 minutes from now (any positive count is taken); 0 switches it off.
+    Q_INVOKABLE void setSleepMinutes(int minutes);
 
     // Playback: press and hold on a row plays from it; the play and stop control (also
     // Space); the speed control's click and press and hold.
@@ -164,6 +213,13 @@ Q_SIGNALS:
     void pausedChanged();
     void fetchingAudioChanged();
     void playingSoundModeChanged();
+    void ayahRepeatChanged();
+    void pauseAfterAyahChanged();
+    void playOnChanged();
+    void rangeChanged();
+    void sleepChanged();
+    void sleepRemainingChanged();
+    void playbackProgressChanged();
     // Playback moved to this row: scroll it to the top over durationMs unless the user has
     // scrolled away from the playing row.
     void followPlayback(int row, int durationMs);
@@ -191,6 +247,7 @@ private:
     void setDownloadAllRunning(bool running);
     void setFetchingAudio(bool fetching);
     SourehItemPtr currentOrFirst() const;
+    void saveListening();
 
     IQuranRepository &m_repository;
     OwnedBloc<SourehTextBloc> m_bloc;

@@ -34,6 +34,27 @@ void PlaybackState::setPlayingSurahId(qint64 id)
     Q_EMIT playingSurahIdChanged();
 }
 
+void PlaybackState::setRange(const PlaybackRange &range)
+{
+    if (m_range == range)
+        return;
+    m_range = range;
+    Q_EMIT rangeChanged();
+}
+
+void PlaybackState::setSleep(int minutes, std::chrono::milliseconds deadline)
+{
+    if (minutes <= 0) {
+        minutes = 0;
+        deadline = {};
+    }
+    if (minutes == m_sleepMinutes && deadline == m_sleepDeadline)
+        return;
+    m_sleepMinutes = minutes;
+    m_sleepDeadline = deadline;
+    Q_EMIT sleepChanged();
+}
+
 PlaybackState &playbackState()
 {
     static PlaybackState *state = new PlaybackState;
