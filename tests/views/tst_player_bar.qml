@@ -84,6 +84,7 @@ Item {
             TestHooks.stopServingAudio()
             if (SettingChangeNotifier.playingSoundMode !== 1)
                 TestHooks.savePlayingSoundMode(1)
+            TestHooks.resetListening()
         }
 
         function test_showsThePlayingAyahFollowsItAndHidesAtTheEnd() {
@@ -108,6 +109,27 @@ Item {
             verify(!r.bar.visible)
             compare(r.list.height, fullHeight)
             compare(TestHooks.snackBarsSeen(), [])
+        }
+
+        // Why playback repeats, waits, goes on or will stop is on the bar, and follows it.
+        function test_showsWhyPlaybackRepeatsOrWaits() {
+            TestHooks.serveAudio(106, 4, 0.5)
+            const r = openReader(106)
+            const rules = findChild(r.bar, "playerRules")
+            keyClick(Qt.Key_Space)
+            verify(!rules.visible, "once each, straight on: nothing to explain")
+            r.controller.stopPlayback()
+            r.controller.setAyahRepeat(2)
+            r.controller.setPauseAfterAyah(-1)
+            r.controller.setPlayOn(true)
+            r.controller.setRange(2, 3, 0)
+            r.reader.playFrom(1)
+            verify(rules.visible)
+            compare(rules.text, "\u200Fآیات ٢ تا ٣، دور ١، تکرار ١ از ٢، مکث به اندازه آیه، ادامه در سوره بعد")
+            tryVerify(() => rules.text.indexOf("تکرار ٢ از ٢") >= 0, 10000)
+            tryVerify(() => rules.text.indexOf("دور ٢،") >= 0, 20000)
+            r.controller.setSleepMinutes(15)
+            verify(/توقف تا ١[٤٥]:[٠-٩][٠-٩]$/.test(rules.text), rules.text)
         }
 
         function test_stepsPauseAndStop() {

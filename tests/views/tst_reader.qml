@@ -216,7 +216,7 @@ Item {
             tryVerify(() => !dialog.visible)
             tryCompare(r.reader.controller, "currentVerse", 255, 3000)
             // The reader has the keyboard again: Down scrolls on from the ayah.
-            compare(scene.Window.activeFocusItem, r.reader)
+            verify(r.reader.holds(scene.Window.activeFocusItem))
             settle(r.list)
             const y = r.list.contentY
             keyClick(Qt.Key_Down)

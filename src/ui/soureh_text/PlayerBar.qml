@@ -43,6 +43,28 @@ FocusScope {
     Accessible.role: Accessible.ToolBar
     Accessible.name: "نوار پخش"
 
+    function rulesText(): string {
+        const c = bar.controller
+        if (!c)
+            return ""
+        const n = Helpers.arabicNumber
+        const parts = []
+        if (c.rangeStart > 0)
+            parts.push("آیات " + n(c.rangeStart) + " تا " + n(c.rangeEnd) + "، دور " + n(c.rangePass)
+                       + (c.rangeRepeat > 0 ? " از " + n(c.rangeRepeat) : ""))
+        if (c.ayahRepeat !== 1)
+            parts.push("تکرار " + n(c.repetition) + (c.ayahRepeat > 0 ? " از " + n(c.ayahRepeat) : ""))
+        if (c.pausing)
+            parts.push("مکث")
+        else if (c.pauseAfterAyah !== 0)
+            parts.push("مکث " + bar.modes.pauseText(c.pauseAfterAyah))
+        if (c.playOn)
+            parts.push("ادامه در سوره بعد")
+        if (c.sleepMinutes > 0)
+            parts.push("توقف تا " + bar.modes.clock(c.sleepRemaining))
+        return parts.length > 0 ? "\u200F" + parts.join("، ") : ""
+    }
+
     Keys.onPressed: event => {
         if (event.key === Qt.Key_Escape) {
             bar.escaped()
@@ -148,7 +170,8 @@ FocusScope {
             x: bar.narrow ? bar.padding : controls.x + controls.width + 2 * bar.padding
             y: bar.narrow ? bar.padding : (frame.height - height) / 2
             width: bar.narrow ? frame.width - 2 * bar.padding : frame.width - x - bar.padding
-            height: bar.narrow ? title.height : title.height + language.height
+            height: (bar.narrow ? title.height : title.height + language.height)
+                    + (rules.text !== "" ? rules.height : 0)
             Text {
                 id: title
                 objectName: "playerTitle"
@@ -174,6 +197,23 @@ FocusScope {
                 font: Theme.caption
                 color: Theme.primary
                 horizontalAlignment: Text.AlignRight
+                elide: Text.ElideLeft
+            }
+            // Why playback repeats, waits, goes on or will stop: only what differs from
+            // playing each ayah once, straight on, to the surah's end.
+            Text {
+                id: rules
+                objectName: "playerRules"
+                anchors.right: parent.right
+                anchors.top: bar.narrow ? title.bottom : language.bottom
+                width: parent.width
+                visible: text !== ""
+                text: bar.rulesText()
+                font: Theme.caption
+                color: Theme.onSurface
+                horizontalAlignment: Text.AlignRight
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
                 elide: Text.ElideLeft
             }
         }

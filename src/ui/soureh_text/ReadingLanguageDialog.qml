@@ -20,26 +20,6 @@ DialogFrame {
     property int sleepMinutes: runningSleepMinutes
     signal save(int mode, int ayahRepeat, real pauseAfterAyah, bool playOn, int sleepMinutes)
 
-    function times(n: int): string {
-        return n === 0 ? "بی‌پایان" : Helpers.arabicNumber(n) + " بار"
-    }
-    function pauseText(seconds: real): string {
-        if (seconds === -1)
-            return "به اندازه آیه"
-        if (seconds === 0)
-            return "بدون مکث"
-        const tenths = Math.round(seconds * 10) % 10
-        return Helpers.arabicNumber(seconds) + (tenths > 0 ? "٫" + Helpers.arabicNumber(tenths) : "")
-               + " ثانیه"
-    }
-    function minutesText(minutes: int): string {
-        return minutes === 0 ? "خاموش" : Helpers.arabicNumber(minutes) + " دقیقه"
-    }
-    function clock(seconds: int): string {
-        const s = seconds % 60
-        return Helpers.arabicNumber(Math.floor(seconds / 60)) + ":" + (s < 10 ? "٠" : "")
-               + Helpers.arabicNumber(s)
-    }
     // A value saved by hand that the list lacks is kept in its place among the others.
     function withValue(list, value) {
         return list.indexOf(value) >= 0 ? list : list.concat([value]).sort((a, b) => a - b)
@@ -85,7 +65,7 @@ DialogFrame {
         label: "تکرار هر آیه"
         values: [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0]
         value: dialog.ayahRepeat
-        shownText: dialog.times(dialog.ayahRepeat)
+        shownText: dialog.modes.times(dialog.ayahRepeat)
         onMoved: chosen => dialog.ayahRepeat = chosen
     }
     ValueStepper {
@@ -95,7 +75,7 @@ DialogFrame {
         // As long as the ayah comes last: the longest pause for most ayahs.
         values: dialog.withValue([0, 2, 5, 10], Math.max(0, SettingChangeNotifier.pauseAfterAyah)).concat([-1])
         value: dialog.pauseAfterAyah
-        shownText: dialog.pauseText(dialog.pauseAfterAyah)
+        shownText: dialog.modes.pauseText(dialog.pauseAfterAyah)
         onMoved: chosen => dialog.pauseAfterAyah = chosen
     }
     CheckRow {
@@ -111,9 +91,9 @@ DialogFrame {
         label: "توقف خودکار پخش"
         values: [0, 15, 30, 60]
         value: dialog.sleepMinutes
-        shownText: dialog.minutesText(dialog.sleepMinutes)
+        shownText: dialog.modes.minutesText(dialog.sleepMinutes)
         note: dialog.sleepRemaining > 0 && dialog.runningSleepMinutes === dialog.sleepMinutes
-              ? "\u200F" + dialog.clock(dialog.sleepRemaining) + " مانده" : ""
+              ? "\u200F" + dialog.modes.clock(dialog.sleepRemaining) + " مانده" : ""
         onMoved: chosen => dialog.sleepMinutes = chosen
     }
     Item { width: 1; height: 12 }

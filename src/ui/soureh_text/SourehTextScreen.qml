@@ -72,18 +72,26 @@ FocusScope {
 
     // Dialogs are made when asked for and destroyed when closed. A closed dialog leaves the
     // keyboard with the window's root, where no key does anything: it is handed back to the
-    // reader's control that had it, or to the reader.
+    // reader's control that had it, or to the reader. Not while another of its dialogs is
+    // open: one dialog may open the next as it closes (the options open the range).
+    property int openDialogs: 0
     function openDialog(component, properties) {
         const dialog = component.createObject(screen, properties)
         const before = screen.Window.activeFocusItem
         // A control reached by the keyboard shows its ring again.
         const reason = before && before.visualFocus === true ? Qt.TabFocusReason : Qt.PopupFocusReason
+        ++openDialogs
         dialog.closed.connect(() => {
+            // Closed because the reader goes: the dialog goes with it.
+            if (!screen || !dialog)
+                return
+            dialog.destroy()
+            if (--screen.openDialogs > 0)
+                return
             if (before && before.visible && screen.holds(before))
                 before.forceActiveFocus(reason)
             else
                 screen.forceActiveFocus(Qt.PopupFocusReason)
-            dialog.destroy()
         })
         dialog.open()
         return dialog
