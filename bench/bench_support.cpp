@@ -7,6 +7,7 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <QTimer>
 
 #include <mpv/client.h>
 
@@ -104,7 +105,7 @@ namespace {
 
 class OneBodyServer : public QTcpServer {
 public:
-    explicit OneBodyServer(QByteArray body) : m_body(std::move(body)) { }
+    OneBodyServer(QByteArray body, int delayMs) : m_body(std::move(body)), m_delayMs(delayMs) { }
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -118,17 +119,20 @@ protected:
                 return;
             request->clear();
             request->append("done\r\n\r\n\r\n"); // ignore anything more
-            socket->write(
-                "HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: close\r\nContent-Length: "
-                + QByteArray::number(m_body.size()) + "\r\n\r\n");
-            socket->write(m_body);
-            socket->disconnectFromHost();
+            QTimer::singleShot(m_delayMs, socket, [this, socket] {
+                socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: "
+                              "close\r\nContent-Length: "
+                              + QByteArray::number(m_body.size()) + "\r\n\r\n");
+                socket->write(m_body);
+                socket->disconnectFromHost();
+            });
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
     }
 
 private:
     QByteArray m_body;
+    int m_delayMs = 0;
 };
 
 } // namespace
@@ -139,9 +143,9 @@ struct BodyServer::Impl {
     quint16 port = 0;
 };
 
-BodyServer::BodyServer(QByteArray body) : d(new Impl)
+BodyServer::BodyServer(QByteArray body, int delayMs) : d(new Impl)
 {
-    d->server = new OneBodyServer(std::move(body));
+    d->server = new OneBodyServer(std::move(body), delayMs);
     if (!d->server->listen(QHostAddress::LocalHost, 0))
         qFatal("cannot listen");
     d->port = d->server->serverPort();

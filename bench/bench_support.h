@@ -31,10 +31,11 @@ void makeTone(const QString &path, const QString &seconds);
 double audioSeconds(const QString &path);
 
 // Serves one body to every request, from a thread of its own, so that clients on the main
-// thread meet the same server while that thread is busy or blocked.
+// thread meet the same server while that thread is busy or blocked. A delay holds each answer
+// back that long after its request has been read, as a distant server would.
 class BodyServer {
 public:
-    explicit BodyServer(QByteArray body);
+    explicit BodyServer(QByteArray body, int delayMs = 0);
     ~BodyServer();
     BodyServer(const BodyServer &) = delete;
     BodyServer &operator=(const BodyServer &) = delete;

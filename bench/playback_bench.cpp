@@ -7,7 +7,10 @@
 //    previous one end;
 //  - a long press on an ayah whose file is cached to the player reporting playback, against
 //    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
-//    which also starts the engine, against a bare engine start plus loadfile.
+//    which also starts the engine, against a bare engine start plus loadfile;
+//  - on a cold cache, each file answered 150 ms after its request: the gap between two
+//    ayahs against the cached gap, and the long press to playing against the server's
+//    delay plus the cached long press.
 #include "bench_support.h"
 #include "common/detached.h"
 #include "platform/allocator.h"
@@ -153,7 +156,8 @@ int main(int argc, char **argv)
     QFile toneFile(tone);
     if (!toneFile.open(QIODevice::ReadOnly))
         qFatal("cannot read the tone");
-    bench::BodyServer server(toneFile.readAll());
+    const QByteArray toneBytes = toneFile.readAll();
+    bench::BodyServer server(toneBytes);
     // The archive's layout on the loopback server, which answers every path with the tone.
     PreferenceStore::instance().setString(
         QStringLiteral("audioArchiveUrl"),
@@ -191,6 +195,12 @@ int main(int argc, char **argv)
             std::max(0.0, growth), 2.0, QStringLiteral("MiB"));
     }
 
+    double cachedGapMs = 0;
+    double cachedPressMs = 0;
+    QStringList surahFiles;
+    for (const auto &item : items)
+        surahFiles << audio::getFileURL(audio::currentSettings(), *surah, *item, false, false);
+
     // Gaps between cached ayahs: the silence the listener hears, from the start of the
     // first file to the end of the last less the files' own length, per transition.
     {
@@ -218,8 +228,9 @@ int main(int argc, char **argv)
             ours.push_back(gapOf(totalMs));
             bare.push_back(gapOf(bareMpv.playAllMs(files)));
         }
+        cachedGapMs = bench::median(ours);
         bench::figure(QStringLiteral("playback: gap between two cached ayahs (vs bare libmpv)"),
-                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
+                      cachedGapMs, bench::median(bare), QStringLiteral("ms"));
     }
 
     // Long press on a cached ayah, one long enough to be playing still when it is stopped.
@@ -248,8 +259,9 @@ int main(int argc, char **argv)
                 qFatal("the stop did not pause the player");
             bare.push_back(bareMpv.openMs(file, bench::BareMpv::After::Pause));
         }
+        cachedPressMs = bench::median(ours);
         bench::figure(QStringLiteral("playback: long press to playing, cached (vs bare loadfile)"),
-                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
+                      cachedPressMs, bench::median(bare), QStringLiteral("ms"));
 
         for (int i = 0; i < 7; ++i) {
             Reader fresh(remote, surah, items, 1);
@@ -271,6 +283,54 @@ int main(int argc, char **argv)
         bench::figure(
             QStringLiteral("playback: first long press in a reader (vs bare start+loadfile)"),
             bench::median(oursCold), bench::median(bareCold), QStringLiteral("ms"));
+    }
+    // A cold cache over a distant server: every file is fetched as playback reaches it (or
+    // ahead of it), each answer 150 ms after its request.
+    {
+        constexpr int delayMs = 150;
+        bench::BodyServer slow(toneBytes, delayMs);
+        PreferenceStore::instance().setString(
+            QStringLiteral("audioArchiveUrl"),
+            QStringLiteral("http://127.0.0.1:%1/data/").arg(slow.port()));
+        auto forget = [&surahFiles] {
+            for (const QString &file : surahFiles)
+                QFile::remove(file);
+        };
+        const double audioMs = 1000.0 * bench::audioSeconds(tone) * surahFiles.size();
+        std::vector<double> gaps, presses;
+        Reader reader(remote, surah, items, 1);
+        QElapsedTimer sinceFirst;
+        double totalMs = 0;
+        bool started = false;
+        reader.onStart = [&] {
+            started = true;
+            if (!sinceFirst.isValid())
+                sinceFirst.start();
+        };
+        reader.onStop = [&] { totalMs = sinceFirst.nsecsElapsed() / 1e6; };
+        for (int run = 0; run < 3; ++run) {
+            forget();
+            sinceFirst.invalidate();
+            playThrough(reader);
+            gaps.push_back((totalMs - audioMs) / (surahFiles.size() - 1));
+        }
+        // The engine runs already, as for the cached long press.
+        for (int i = 0; i < 7; ++i) {
+            forget();
+            started = false;
+            QElapsedTimer timer;
+            timer.start();
+            reader.playback->longPress(0);
+            waitFor([&] { return started; }, "playback after a long press on a cold cache");
+            presses.push_back(timer.nsecsElapsed() / 1e6);
+            reader.playback->playStopClicked();
+        }
+        bench::figure(QStringLiteral(
+                          "playback: gap between two ayahs, cold cache, 150 ms server (vs cached)"),
+                      bench::median(gaps), cachedGapMs, QStringLiteral("ms"));
+        bench::figure(QStringLiteral("playback: long press to playing, cold cache, 150 ms server "
+                                     "(vs delay + cached)"),
+                      bench::median(presses), delayMs + cachedPressMs, QStringLiteral("ms"));
     }
     return 0;
 }

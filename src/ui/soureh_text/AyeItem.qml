@@ -70,8 +70,14 @@ FocusScope {
     }
     TapHandler {
         id: press
+        // The hold is complete: timeHeld is sampled at frames and may still fall short of it.
+        property bool held: false
         acceptedButtons: Qt.LeftButton
-        onLongPressed: row.longPressed(row.index)
+        onPressedChanged: held = false
+        onLongPressed: {
+            held = true
+            row.longPressed(row.index)
+        }
     }
     // The press that will play: a wash fills the row from the right over the hold's time and
     // stays full until the release once playback has started.
@@ -80,7 +86,8 @@ FocusScope {
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        width: press.pressed && press.longPressThreshold > 0
+        width: press.held ? parent.width
+             : press.pressed && press.longPressThreshold > 0
                ? parent.width * Math.min(1, Math.max(0, press.timeHeld) / press.longPressThreshold) : 0
         visible: press.pressed
         color: Theme.primary
