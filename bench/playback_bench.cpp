@@ -9,8 +9,8 @@
 //    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
 //    which also starts the engine, against a bare engine start plus loadfile;
 //  - on a cold cache, each file answered 150 ms after its request: the gap between two
-//    ayahs against the cached gap, and the long press to playing against the server's
-//    delay plus the cached long press.
+//    ayahs against the cached gap, and a reader's first long press against the server's
+//    delay plus the cached first press.
 #include "bench_support.h"
 #include "common/detached.h"
 #include "platform/allocator.h"
@@ -196,7 +196,7 @@ int main(int argc, char **argv)
     }
 
     double cachedGapMs = 0;
-    double cachedPressMs = 0;
+    double cachedFirstPressMs = 0;
     QStringList surahFiles;
     for (const auto &item : items)
         surahFiles << audio::getFileURL(audio::currentSettings(), *surah, *item, false, false);
@@ -259,9 +259,8 @@ int main(int argc, char **argv)
                 qFatal("the stop did not pause the player");
             bare.push_back(bareMpv.openMs(file, bench::BareMpv::After::Pause));
         }
-        cachedPressMs = bench::median(ours);
         bench::figure(QStringLiteral("playback: long press to playing, cached (vs bare loadfile)"),
-                      cachedPressMs, bench::median(bare), QStringLiteral("ms"));
+                      bench::median(ours), bench::median(bare), QStringLiteral("ms"));
 
         for (int i = 0; i < 7; ++i) {
             Reader fresh(remote, surah, items, 1);
@@ -280,9 +279,10 @@ int main(int argc, char **argv)
             coldMpv.openMs(file);
             bareCold.push_back(timer.nsecsElapsed() / 1e6);
         }
+        cachedFirstPressMs = bench::median(oursCold);
         bench::figure(
             QStringLiteral("playback: first long press in a reader (vs bare start+loadfile)"),
-            bench::median(oursCold), bench::median(bareCold), QStringLiteral("ms"));
+            cachedFirstPressMs, bench::median(bareCold), QStringLiteral("ms"));
     }
     // A cold cache over a distant server: every file is fetched as playback reaches it (or
     // ahead of it), each answer 150 ms after its request.
@@ -292,18 +292,19 @@ int main(int argc, char **argv)
         PreferenceStore::instance().setString(
             QStringLiteral("audioArchiveUrl"),
             QStringLiteral("http://127.0.0.1:%1/data/").arg(slow.port()));
-        auto forget = [&surahFiles] {
-            for (const QString &file : surahFiles)
+        QStringList slowFiles;
+        for (const auto &item : items)
+            slowFiles << audio::getFileURL(audio::currentSettings(), *surah, *item, false, false);
+        auto forget = [&slowFiles] {
+            for (const QString &file : slowFiles)
                 QFile::remove(file);
         };
-        const double audioMs = 1000.0 * bench::audioSeconds(tone) * surahFiles.size();
+        const double audioMs = 1000.0 * bench::audioSeconds(tone) * slowFiles.size();
         std::vector<double> gaps, presses;
         Reader reader(remote, surah, items, 1);
         QElapsedTimer sinceFirst;
         double totalMs = 0;
-        bool started = false;
         reader.onStart = [&] {
-            started = true;
             if (!sinceFirst.isValid())
                 sinceFirst.start();
         };
@@ -312,25 +313,29 @@ int main(int argc, char **argv)
             forget();
             sinceFirst.invalidate();
             playThrough(reader);
-            gaps.push_back((totalMs - audioMs) / (surahFiles.size() - 1));
+            gaps.push_back((totalMs - audioMs) / (slowFiles.size() - 1));
         }
-        // The engine runs already, as for the cached long press.
+        // A reader of its own each time, as for the cached first press: a paused engine
+        // reports playing as soon as it resumes, before the new file has arrived.
         for (int i = 0; i < 7; ++i) {
             forget();
-            started = false;
+            Reader fresh(remote, surah, items, 1);
+            bool freshStarted = false;
+            fresh.onStart = [&freshStarted] { freshStarted = true; };
             QElapsedTimer timer;
             timer.start();
-            reader.playback->longPress(0);
-            waitFor([&] { return started; }, "playback after a long press on a cold cache");
+            fresh.playback->longPress(0);
+            waitFor([&] { return freshStarted; }, "playback after a long press on a cold cache");
             presses.push_back(timer.nsecsElapsed() / 1e6);
-            reader.playback->playStopClicked();
+            fresh.playback->dispose();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         }
         bench::figure(QStringLiteral(
                           "playback: gap between two ayahs, cold cache, 150 ms server (vs cached)"),
                       bench::median(gaps), cachedGapMs, QStringLiteral("ms"));
-        bench::figure(QStringLiteral("playback: long press to playing, cold cache, 150 ms server "
+        bench::figure(QStringLiteral("playback: first long press, cold cache, 150 ms server "
                                      "(vs delay + cached)"),
-                      bench::median(presses), delayMs + cachedPressMs, QStringLiteral("ms"));
+                      bench::median(presses), delayMs + cachedFirstPressMs, QStringLiteral("ms"));
     }
     return 0;
 }
