@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import Noravel
 
-// A light cartouche with an olive title; sized by its title and padding.
+// A light cartouche with a dark olive title; sized by its title and padding.
 AbstractButton {
     id: root
     property string title
@@ -29,9 +29,10 @@ AbstractButton {
         opacity: root.down ? 0.8 : (root.hovered ? 0.92 : 1)
         FocusRing { control: root }
     }
+    // The cartouche stays light in the dark theme: its title keeps the light theme's olive.
     contentItem: Text {
         text: root.title
-        color: Theme.primary
+        color: Theme.onOrnament
         font: root.titleFont
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
