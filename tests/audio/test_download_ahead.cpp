@@ -528,6 +528,56 @@ private Q_SLOTS:
                  QStringLiteral("همه فایل‌ها از قبل دانلود شده‌اند"));
     }
 
+    // What an earlier run left unfinished is offered again; a hand-edited value out of range
+    // is no request, and closing the offer forgets it.
+    void unfinishedRequestAcrossRuns_data()
+    {
+        QTest::addColumn<QVariant>("juz");
+        QTest::addColumn<QVariant>("audio");
+        QTest::addColumn<bool>("unfinished");
+        QTest::addColumn<QString>("offer"); // empty: none
+        QTest::newRow("whole Quran, both") << QVariant(0) << QVariant(3) << true
+                                           << QStringLiteral("دانلود صوت کل قرآن کامل نشده است");
+        QTest::newRow("juz 7, translation") << QVariant(7) << QVariant(2) << true
+                                            << QStringLiteral("دانلود صوت جزء ۷ کامل نشده است");
+        QTest::newRow("completed") << QVariant(7) << QVariant(2) << false << QString();
+        QTest::newRow("juz 31") << QVariant(31) << QVariant(1) << true << QString();
+        QTest::newRow("juz -1") << QVariant(-1) << QVariant(1) << true << QString();
+        QTest::newRow("no audio") << QVariant(5) << QVariant(0) << true << QString();
+        QTest::newRow("audio 4") << QVariant(5) << QVariant(4) << true << QString();
+        QTest::newRow("juz as text")
+            << QVariant(QStringLiteral("5")) << QVariant(1) << true << QString();
+    }
+    void unfinishedRequestAcrossRuns()
+    {
+        QFETCH(QVariant, juz);
+        QFETCH(QVariant, audio);
+        QFETCH(bool, unfinished);
+        QFETCH(QString, offer);
+        PreferenceStore &store = PreferenceStore::instance();
+        if (juz.typeId() == QMetaType::QString)
+            QVERIFY(store.setString(QStringLiteral("aheadJuz"), juz.toString()));
+        else
+            QVERIFY(store.setInt(QStringLiteral("aheadJuz"), juz.toInt()));
+        QVERIFY(store.setInt(QStringLiteral("aheadAudio"), audio.toInt()));
+        QVERIFY(store.setBool(QStringLiteral("aheadUnfinished"), unfinished));
+
+        const std::optional<AheadRequest> request = audio::unfinishedRequest();
+        QCOMPARE(request.has_value(), !offer.isEmpty());
+        DownloadAheadController controller(makeJob(options()));
+        QCOMPARE(controller.unfinishedText(), offer);
+        if (offer.isEmpty())
+            return;
+        QCOMPARE(controller.wholeQuran(), juz.toInt() == 0);
+        if (juz.toInt() != 0)
+            QCOMPARE(controller.juz(), juz.toInt());
+        QCOMPARE(controller.audioChoice(), audio.toInt());
+        QVERIFY(controller.request() == *request);
+        controller.dismissResult();
+        QCOMPARE(controller.unfinishedText(), QString());
+        QVERIFY(!audio::unfinishedRequest().has_value());
+    }
+
     void noSourceIsSaidBeforeAnything()
     {
         QVERIFY(

@@ -159,11 +159,12 @@ QString DownloadAheadController::progressText() const
         return QStringLiteral("در حال آماده‌سازی دانلود %1...")
             .arg(scopeName(status.request));
     case DownloadAhead::Phase::Running: {
-        QString text = QStringLiteral("دانلود صوت %1: %2 از %3 فایل، %4")
-                           .arg(scopeName(status.request), count(status.done), count(status.total),
-                                audio::persianSize(status.bytesReceived));
+        QString text = QStringLiteral("دانلود صوت %1: %2 از %3 فایل")
+                           .arg(scopeName(status.request), count(status.done), count(status.total));
+        if (status.bytesReceived > 0)
+            text += QStringLiteral(" (%1)").arg(audio::persianSize(status.bytesReceived));
         if (status.failed > 0)
-            text += QStringLiteral("، %1 ناموفق").arg(count(status.failed));
+            text += QStringLiteral("، %1 فایل ناموفق").arg(count(status.failed));
         return text;
     }
     default:
