@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QtTest>
 
 #include <random>
@@ -126,20 +127,26 @@ class TestDownloadAhead : public QObject {
             + QFileInfo(serverPath).fileName());
     }
 
+    // Blocks until there are events, woken at least every 50 ms to look at the cap. Neither
+    // processEvents with a time (it never waits for events: it spins a core the server and
+    // the client share) nor qWaitFor (it sleeps 10 ms between rounds, which paces every
+    // transfer) fits a test of many small transfers.
+    template <class Predicate>
+    static bool waitUntil(Predicate predicate, int capMs = 60000)
+    {
+        const QDeadlineTimer cap(capMs);
+        QTimer tick;
+        tick.start(50);
+        while (!predicate() && !cap.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        return predicate();
+    }
     static void waitFinished(DownloadAhead &job)
     {
-        QDeadlineTimer cap(120000); // a stuck job fails instead of hanging the suite
-        while (job.status().phase != DownloadAhead::Phase::Finished && !cap.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        QCOMPARE(job.status().phase, DownloadAhead::Phase::Finished);
-    }
-    template <class Predicate>
-    static bool waitUntil(Predicate predicate)
-    {
-        QDeadlineTimer cap(60000);
-        while (!predicate() && !cap.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        return predicate();
+        // A stuck job fails instead of hanging the suite.
+        QVERIFY2(
+            waitUntil([&] { return job.status().phase == DownloadAhead::Phase::Finished; }, 120000),
+            "the job did not finish");
     }
 
     // Each kept file is complete: the body the server sent for it.
