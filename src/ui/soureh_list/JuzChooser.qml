@@ -25,6 +25,8 @@ Item {
             tint: Theme.tint
             accessibleName: "جزء قبل"
             enabled: root.ahead.juz > 1
+            // Its own limit only: the chooser as a whole dims itself for the whole Quran.
+            opacity: root.ahead.juz > 1 ? 1 : 0.4
             onTap: root.step(-1)
         }
         AbstractButton {
@@ -79,6 +81,7 @@ Item {
             tint: Theme.tint
             accessibleName: "جزء بعد"
             enabled: root.ahead.juz < 30
+            opacity: root.ahead.juz < 30 ? 1 : 0.4
             onTap: root.step(1)
         }
     }
