@@ -18,7 +18,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <memory>
+#include <optional>
 #include <random>
+#include <stdexcept>
 
 using audio::AheadRequest;
 using audio::DownloadAhead;
@@ -149,6 +152,34 @@ class TestDownloadAhead : public QObject {
             "the job did not finish");
     }
 
+    // The task's result, or an exception when it has not come within the cap: a scan or a
+    // read that never ends fails the test instead of hanging it (testsupport::await has no
+    // cap).
+    template <class T>
+    static T awaited(QCoro::Task<T> task)
+    {
+        struct State {
+            std::optional<T> value;
+            std::exception_ptr failure;
+            bool done = false;
+        };
+        auto state = std::make_shared<State>();
+        auto run = [](QCoro::Task<T> task, std::shared_ptr<State> state) -> QCoro::Task<> {
+            try {
+                state->value.emplace(co_await std::move(task));
+            } catch (...) {
+                state->failure = std::current_exception();
+            }
+            state->done = true;
+        };
+        QCoro::Task<> running = run(std::move(task), state);
+        if (!waitUntil([&] { return state->done; }))
+            throw std::runtime_error("no answer within the cap");
+        if (state->failure)
+            std::rethrow_exception(state->failure);
+        return std::move(*state->value);
+    }
+
     // Each kept file is complete: the body the server sent for it.
     void checkKept(const QStringList &paths, int expected)
     {
@@ -170,7 +201,7 @@ private Q_SLOTS:
     {
         testsupport::registerAssets();
         m_databaseSupport = std::make_unique<testsupport::TempAppSupport>();
-        const std::vector<SourehItemPtr> all = testsupport::await(quranRepository().getAyeAll());
+        const std::vector<SourehItemPtr> all = awaited(quranRepository().getAyeAll());
         for (const SourehItemPtr &item : all) {
             m_ayahs[0] << Ayah{int(item->chapter), int(item->verse)};
             m_ayahs[item->juz] << Ayah{int(item->chapter), int(item->verse)};
@@ -405,7 +436,7 @@ private Q_SLOTS:
         const QStringList paths = serve(30, false);
         DownloadAhead &probe = makeJob(options());
         const AheadRequest request{30, true, false};
-        const audio::AheadPlan empty = testsupport::await(probe.estimate(request));
+        const audio::AheadPlan empty = awaited(probe.estimate(request));
         QCOMPARE(empty.total, int(paths.size()));
         QCOMPARE(empty.present, 0);
         QCOMPARE(int(empty.missing.size()), int(paths.size()));
@@ -423,7 +454,7 @@ private Q_SLOTS:
             presentBytes += body.size();
             presentGuess += file.estimate;
         }
-        const audio::AheadPlan some = testsupport::await(probe.estimate(request));
+        const audio::AheadPlan some = awaited(probe.estimate(request));
         QCOMPARE(some.present, 5);
         QCOMPARE(some.presentBytes, presentBytes);
         QCOMPARE(int(some.missing.size()), int(paths.size()) - 5);
@@ -437,7 +468,7 @@ private Q_SLOTS:
         const qint64 needed = some.neededBytes;
         o.freeSpace = [needed](const QString &) { return needed - 1; };
         DownloadAhead &tight = makeJob(o);
-        QVERIFY(!testsupport::await(tight.estimate(request)).fits());
+        QVERIFY(!awaited(tight.estimate(request)).fits());
         QVERIFY(tight.start(request));
         waitFinished(tight);
         QCOMPARE(tight.status().outcome, Outcome::NoRoom);
@@ -469,7 +500,7 @@ private Q_SLOTS:
         QCOMPARE(audio::estimatedBytes(100, false, 0), audio::estimatedBytes(100, false, 64));
 
         std::vector<audio::AheadAyah> ayahs;
-        for (const SourehItemPtr &item : testsupport::await(quranRepository().getAyeAll()))
+        for (const SourehItemPtr &item : awaited(quranRepository().getAyeAll()))
             ayahs.push_back({int(item->chapter), int(item->verse), int(item->juz),
                              int(item->arabic.size()), int(item->tr.size())});
         audio::AheadSources sources;
