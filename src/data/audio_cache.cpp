@@ -77,9 +77,18 @@ QString persianSize(qint64 bytes)
     constexpr qint64 mb = 1024 * kb;
     if (bytes <= 0)
         return persianDigits(QStringLiteral("0"));
+    constexpr qint64 gb = 1024 * mb;
     if (bytes < mb)
         return persianDigits(QString::number((bytes + kb - 1) / kb)) + QStringLiteral(" کیلوبایت");
-    return persianDigits(QString::number(double(bytes) / mb, 'f', 1)) + QStringLiteral(" مگابایت");
+    if (bytes < gb)
+        return persianDigits(QString::number(double(bytes) / mb, 'f', 1))
+               + QStringLiteral(" مگابایت");
+    return persianDigits(QString::number(double(bytes) / gb, 'f', 1)) + QStringLiteral(" گیگابایت");
+}
+
+QString persianCount(qint64 n)
+{
+    return persianDigits(QString::number(n));
 }
 
 } // namespace audio

@@ -26,7 +26,10 @@ std::vector<CacheEntry> cacheUsage(const QString &support);
 // is not one of them, or when something could not be removed (what could is gone).
 bool deleteCache(const QString &support, const QString &key);
 
-// "۱۲٫۴ مگابایت", "۸۰۰ کیلوبایت", "۰": Persian digits, one decimal place from a megabyte on.
+// "۱٫۴ گیگابایت", "۱۲٫۴ مگابایت", "۸۰۰ کیلوبایت", "۰": Persian digits, one decimal place
+// from a megabyte on.
 QString persianSize(qint64 bytes);
+// "۵۶۴": a count in Persian digits.
+QString persianCount(qint64 n);
 
 } // namespace audio

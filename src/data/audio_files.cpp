@@ -205,11 +205,8 @@ QString translationHost()
     return configuredHost(QStringLiteral("translationHost"), defaultTranslationHost());
 }
 
-std::vector<AudioCandidate> candidates(const AudioSettings &settings, const Soureh &soureh,
-                                       const SourehItem &item, bool isTranslation,
-                                       bool ignoreSoundMode)
+SourceSettings sourceSettings(const AudioSettings &settings, bool translation)
 {
-    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
     SourceSettings sources;
     sources.qari = settings.qari;
     sources.translation = translation;
@@ -221,7 +218,15 @@ std::vector<AudioCandidate> candidates(const AudioSettings &settings, const Sour
         sources.translationHost = translationHost();
     else
         sources.recitationHost = recitationHost();
-    return audioCandidates(sources, supportDirectory(), soureh, item);
+    return sources;
+}
+
+std::vector<AudioCandidate> candidates(const AudioSettings &settings, const Soureh &soureh,
+                                       const SourehItem &item, bool isTranslation,
+                                       bool ignoreSoundMode)
+{
+    const bool translation = isTranslationFile(settings, isTranslation, ignoreSoundMode);
+    return audioCandidates(sourceSettings(settings, translation), supportDirectory(), soureh, item);
 }
 
 namespace {

@@ -84,6 +84,10 @@ QString checkedBaseUrl(const QString &value);
 // addresses.
 QString sourceFolderName(const QString &checkedBase);
 
+// The sources of one language under these settings: the checked base addresses and the
+// original server's host. Throws DataError for bad settings.
+SourceSettings sourceSettings(const AudioSettings &settings, bool translation);
+
 // The sources of a request in the order they are tried, each with its local file. Empty
 // when none is configured. Throws DataError for bad settings or an unknown support folder.
 std::vector<AudioCandidate> candidates(const AudioSettings &settings, const Soureh &soureh,

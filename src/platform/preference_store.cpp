@@ -4,11 +4,13 @@
 
 #include "common/logging.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QThread>
 
 #include <nlohmann/json.hpp>
 
@@ -29,8 +31,14 @@ struct PreferenceStore::Data {
 
 namespace {
 
+// The store may be replaced by the next access (another support folder, a failed read): a
+// worker thread reaching it races the GUI thread and corrupts the heap, which shows up far
+// away, as a hang or a crash in an unrelated place. It stops here instead.
 std::unique_ptr<PreferenceStore> &current()
 {
+    const QCoreApplication *app = QCoreApplication::instance();
+    if (app && QThread::currentThread() != app->thread())
+        qFatal("the preference store was used off the GUI thread");
     static std::unique_ptr<PreferenceStore> store;
     return store;
 }

@@ -20,6 +20,7 @@ AudioTestServer::AudioTestServer()
             accept(socket);
     });
     m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
 }
 
 AudioTestServer::AudioTestServer(const QSslCertificate &certificate, const QSslKey &key)
@@ -36,9 +37,20 @@ AudioTestServer::AudioTestServer(const QSslCertificate &certificate, const QSslK
             accept(socket);
     });
     m_server->listen(QHostAddress::LocalHost, 0);
+    m_port = m_server->serverPort();
 }
 
 AudioTestServer::~AudioTestServer() = default;
+
+void AudioTestServer::stopListening()
+{
+    m_server->close();
+}
+
+bool AudioTestServer::listenAgain()
+{
+    return m_server->isListening() || m_server->listen(QHostAddress::LocalHost, m_port);
+}
 
 bool AudioTestServer::isListening() const
 {
@@ -47,7 +59,7 @@ bool AudioTestServer::isListening() const
 
 quint16 AudioTestServer::port() const
 {
-    return m_server->serverPort();
+    return m_port;
 }
 
 QString AudioTestServer::host() const
@@ -84,6 +96,10 @@ void AudioTestServer::accept(QTcpSocket *socket)
 void AudioTestServer::onRequest(QTcpSocket *socket, const QString &path)
 {
     m_requests << path;
+    if (socket->state() == QAbstractSocket::ConnectedState) {
+        m_mostOpen = qMax(m_mostOpen, ++m_open);
+        connect(socket, &QTcpSocket::disconnected, this, [this] { --m_open; });
+    }
     const int ordinal = m_requests.count(path);
     const Response response = m_responses.value(path, Response{404, "not here"});
     const Pending pending{socket, path, ordinal};

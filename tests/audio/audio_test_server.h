@@ -45,6 +45,13 @@ public:
     int totalRequests() const { return m_requests.size(); }
     // Every request path, in the order they arrived.
     QStringList requests() const { return m_requests; }
+    // Requests whose connection is still open, and the most there ever were at once.
+    int openRequests() const { return m_open; }
+    int mostOpenRequests() const { return m_mostOpen; }
+    // Stops accepting connections (as a lost network would: connections are refused), and
+    // takes them again on the same port. Answers under way go on.
+    void stopListening();
+    bool listenAgain();
 
 private:
     struct Pending {
@@ -58,6 +65,9 @@ private:
     void sendPieces(QTcpSocket *socket, QByteArray body, Response response, int offset);
 
     QTcpServer *m_server = nullptr;
+    quint16 m_port = 0;
+    int m_open = 0;
+    int m_mostOpen = 0;
     QMap<QString, Response> m_responses;
     QStringList m_requests;
     QList<Pending> m_held;

@@ -5,7 +5,8 @@ import Noravel
 
 // The 114 surahs with a filter by name or number. A click (or Enter on a focused row) opens
 // the reader above this screen, which stays as it is beneath it. Typing anywhere goes to the
-// filter.
+// filter. The header's download control opens the download ahead, whose progress or outcome
+// stays at the foot of the list.
 FocusScope {
     id: screen
     objectName: "sourehListScreen"
@@ -17,6 +18,14 @@ FocusScope {
     ReaderOpener {
         id: opener
         view: screen.StackView.view
+    }
+
+    Component { id: aheadDialog; DownloadAheadDialog {} }
+    function openDownloadAhead(): DownloadAheadDialog {
+        const dialog = aheadDialog.createObject(screen) as DownloadAheadDialog
+        dialog.closed.connect(dialog.destroy)
+        dialog.open()
+        return dialog
     }
 
     SourehListController {
@@ -34,11 +43,21 @@ FocusScope {
         height: 64
         visible: controller.status !== ScreenStatus.Error
 
+        HeaderIconButton {
+            id: aheadButton
+            objectName: "downloadAheadButton"
+            anchors.left: parent.left
+            anchors.leftMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            icon.source: Assets.download
+            tip: "دانلود صوت برای شنیدن بدون اینترنت"
+            onTap: screen.openDownloadAhead()
+        }
         AbstractButton {
             id: searchLabel
             objectName: "searchLabel"
-            anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.left: aheadButton.right
+            anchors.leftMargin: 8
             anchors.verticalCenter: parent.verticalCenter
             width: implicitContentWidth + 16
             height: 40
@@ -108,7 +127,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: searchRow.visible ? searchRow.bottom : parent.top
-        anchors.bottom: parent.bottom
+        anchors.bottom: aheadBar.top
         status: controller.status
         errorMessage: controller.errorMessage
         empty: controller.model.count === 0
@@ -122,7 +141,7 @@ FocusScope {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: searchRow.bottom
-        anchors.bottom: parent.bottom
+        anchors.bottom: aheadBar.top
         model: controller.model
         visible: controller.status === ScreenStatus.Ready
         Keys.onUpPressed: event => {
@@ -142,5 +161,14 @@ FocusScope {
             width: ListView.view.width
             onActivated: screen.openReader(soureh)
         }
+    }
+
+    DownloadAheadBar {
+        id: aheadBar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: implicitHeight
+        onResume: screen.openDownloadAhead()
     }
 }

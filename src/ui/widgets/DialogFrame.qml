@@ -35,6 +35,21 @@ Popup {
         contentHeight: column.implicitHeight + 2 * frame.contentPadding
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: ScrollBar { policy: scroller.contentHeight > scroller.height ? ScrollBar.AsNeeded : ScrollBar.AlwaysOff }
+        // A control that takes the keyboard below or above the fold is scrolled into view.
+        readonly property Item focused: Window.activeFocusItem
+        onFocusedChanged: {
+            let inside = focused
+            while (inside && inside !== column)
+                inside = inside.parent
+            if (!inside)
+                return
+            const top = focused.mapToItem(column, 0, 0).y + column.y - 8
+            const bottom = top + focused.height + 16
+            if (top < contentY)
+                contentY = Math.max(0, top)
+            else if (bottom > contentY + height)
+                contentY = Math.min(contentHeight - height, bottom - height)
+        }
         Column {
             id: column
             x: frame.contentPadding

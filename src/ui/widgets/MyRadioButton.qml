@@ -14,6 +14,10 @@ Item {
     // The mark's name for a screen reader.
     property string accessibleName
     signal changed(var value)
+    // Gives the mark the keyboard, showing its focus ring, as Tab would.
+    function takeFocus() {
+        mark.forceActiveFocus(Qt.TabFocusReason)
+    }
 
     implicitWidth: mark.width + labelHolder.childrenRect.width + 16
     implicitHeight: 60
