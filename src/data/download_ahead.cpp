@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCoroFuture>
 #include <QCoroSignal>
+#include <QCoroTimer>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
@@ -49,7 +50,10 @@ QCoro::Task<> pause(std::chrono::milliseconds delay, InterestPtr interest)
     timer.setSingleShot(true);
     const std::uint64_t listener = interest->onWithdraw([&timer] { timer.start(0); });
     timer.start(delay);
-    co_await qCoro(&timer, &QTimer::timeout);
+    // QCoro's own wait: awaiting the timeout signal itself binds its private tag argument,
+    // which Qt passes as null (undefined behaviour the sanitized build stops at).
+    auto timed = qCoro(timer);
+    co_await timed.waitForTimeout();
     interest->forget(listener);
 }
 
