@@ -1,9 +1,16 @@
-# Loopback audio server for the playback end-to-end test: plain HTTP and HTTPS on 127.0.0.1,
-# both serving the same folder by the request's path (laid out as the public archives are),
+# Loopback audio server for the end-to-end tests: plain HTTP and HTTPS on 127.0.0.1, both
+# serving the same folder by the request's path (laid out as the public archives are),
 # every request path appended to a log.
-import http.server, ssl, sys, threading, os
+# Usage: audio_server.py <root> <log> <cert|-> <key|-> <ports file> [--pause-ms N]
+# With "-" for the certificate there is no HTTPS, and its port is written as 0. --pause-ms
+# sends each body in two halves with that pause between them, so that a test can stop its
+# client while files are under way.
+import http.server, ssl, sys, threading, os, time
 
 root, log_path, cert, key, ports_path = sys.argv[1:6]
+pause = 0.0
+if sys.argv[6:7] == ["--pause-ms"]:
+    pause = int(sys.argv[7]) / 1000.0
 lock = threading.Lock()
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -21,7 +28,16 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.send_header("Content-Type", "audio/mpeg")
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
-        self.wfile.write(body)
+        try:
+            if pause > 0:
+                self.wfile.write(body[: len(body) // 2])
+                self.wfile.flush()
+                time.sleep(pause)
+                self.wfile.write(body[len(body) // 2 :])
+            else:
+                self.wfile.write(body)
+        except (BrokenPipeError, ConnectionResetError):
+            pass  # the client went away mid-body: the test stopped it
     def log_message(self, *args):
         pass
 
@@ -36,7 +52,7 @@ def serve(tls):
     return server.server_address[1]
 
 http_port = serve(False)
-https_port = serve(True)
+https_port = serve(True) if cert != "-" else 0
 with open(ports_path + ".tmp", "w") as f:
     f.write(f"{http_port} {https_port}\n")
 os.rename(ports_path + ".tmp", ports_path)
