@@ -2,14 +2,14 @@
 # Download ahead in the real program, driven from the keyboard, stopped dead half-way and
 # started again. A loopback server (audio_server.py) is laid out like the public archive and
 # holds the default reciter's files of juz 30 (78:1 to 114:6, 564 files), each a short tone
-# with a tag naming it, so that no two are alike; it sends each body in two halves with a
-# pause between them, so the kill finds files under way. The archive address is set in the
-# preference file.
+# with a tag naming it, so that no two are alike. Every request after the first half of the
+# files gets half its body, and the rest only once the test allows it: the kill finds files
+# under way, however fast the machine. The archive address is set in the preference file.
 # Run 1: surah list -> the header's download control -> juz 30 (End), the reciter's audio,
 # Start. Once half the files have been asked for, the program gets SIGKILL.
-# Checks then: every .mp3 in the cache is byte for byte the served file (a transfer cut off
-# may leave a temporary file under a name of its own, never a partial file under an ayah's
-# name), and no file was asked for twice.
+# Checks then: at least one file was cut off mid-body; every .mp3 in the cache is byte for
+# byte the served file (a transfer cut off may leave a temporary file under a name of its
+# own, never a partial file under an ayah's name); no file was asked for twice.
 # Run 2: the same download started the same way, until the program logs its end. Checks:
 # it ends complete with nothing failed, and says it fetched exactly the files that were not
 # complete before the restart; all 564 files are in the cache, each byte for byte the served
@@ -51,7 +51,7 @@ total=$(wc -l <"$work/expected")
 check "564 files served (were $total)" [ "$total" = 564 ]
 
 python3 "$here/audio_server.py" "$work/files" "$work/requests.log" - - "$work/ports" \
-  --pause-ms 20 &
+  --hold-after $((total / 2)) "$work/release" &
 server=$!
 check "audio server started" wait_until test -s "$work/ports"
 read -r port _ <"$work/ports"
@@ -101,8 +101,8 @@ pid=$!
 check "run 1: home screen reached" wait_until is_home
 sleep 1.5   # the content area opens on the surah list just after the home screen
 start_download "$work/err1" "run 1" 0
-half() { [ "$(wc -l <"$work/requests.log")" -ge $((total / 2)) ]; }
-check "run 1: half the files asked for" wait_until half
+half() { [ "$(wc -l <"$work/requests.log")" -gt $((total / 2)) ]; }
+check "run 1: half the files asked for, and one more, held mid-body" wait_until half
 shot ahead-run1-half
 kill -KILL "$pid"
 wait "$pid" 2>/dev/null
@@ -114,14 +114,15 @@ cache_files partial >"$work/partial1"
 others=$(find "$cache" -type f ! -name '*.mp3' 2>/dev/null | wc -l)
 echo "     | at the kill: $(wc -l <"$work/asked1") asked for, $(wc -l <"$work/whole1") whole," \
   "$others other file(s) in the cache"
-check "run 1: some files complete, some not, at the kill" \
-  bash -c "[ -s '$work/whole1' ] && [ \$(wc -l <'$work/whole1') -lt $total ]"
+check "run 1: some files complete at the kill" [ -s "$work/whole1" ]
+check "run 1: some files cut off mid-body by the kill" [ -n "$(comm -23 "$work/asked1" "$work/whole1")" ]
 check "run 1: no partial file under an ayah's name (were: $(paste -sd' ' "$work/partial1"))" \
   [ ! -s "$work/partial1" ]
 check "run 1: no file asked for twice ($(uniq -d "$work/asked1" | paste -sd' '))" \
   [ -z "$(uniq -d "$work/asked1")" ]
 
 : >"$work/requests.log"
+touch "$work/release"
 "$exe" 2>"$work/err2" &
 pid=$!
 check "run 2: home screen reached" wait_until is_home
