@@ -1,6 +1,8 @@
 // Download-ahead figures, juz 30 from a loopback server that serves the archive's layout:
 //  - 500 ayah files fetched by the job into an empty cache, from start to finished, against
-//    curl fetching the same 500 addresses with as many transfers in flight;
+//    curl fetching the same 500 addresses with as many transfers in flight, and against one
+//    bare Qt client doing the same with files saved as durably as ours: what the job and its
+//    download path cost over the library they are built on;
 //  - the resident set during the job, against the process at rest just before it starts.
 // Juz 30 has 564 files; the last 64 are on disk before each run, so the job skips them and
 // fetches 500, as a resumed job does.
@@ -22,7 +24,10 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QProcess>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -31,6 +36,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <random>
 
 namespace {
@@ -151,6 +158,51 @@ double curlMs(const QString &config, const QString &folder, int inFlight)
     return ms;
 }
 
+// One client for every file, the body kept in memory and saved through QSaveFile when it
+// ends (synced and renamed, as ours are), as many in flight as the job.
+double bareQtMs(const std::vector<AyahFile> &files, const QString &folder, int inFlight)
+{
+    QDir(folder).removeRecursively();
+    QDir().mkpath(folder);
+    QNetworkAccessManager client;
+    std::deque<int> queue;
+    for (int i = 0; i < fetchedCount; ++i)
+        queue.push_back(i);
+    int running = 0;
+    QEventLoop loop;
+    std::function<void()> next = [&] {
+        if (queue.empty()) {
+            if (running == 0)
+                loop.quit();
+            return;
+        }
+        const int i = queue.front();
+        queue.pop_front();
+        ++running;
+        QNetworkReply *reply = client.get(QNetworkRequest(QUrl(files[i].url)));
+        auto body = std::make_shared<QByteArray>();
+        QObject::connect(reply, &QNetworkReply::readyRead,
+                         [reply, body] { *body += reply->readAll(); });
+        QObject::connect(reply, &QNetworkReply::finished, [&, reply, body, i] {
+            *body += reply->readAll();
+            QSaveFile file(QDir(folder).filePath(QString::number(i)));
+            file.setDirectWriteFallback(false);
+            if (reply->error() != QNetworkReply::NoError || !file.open(QIODevice::WriteOnly)
+                || file.write(*body) != body->size() || !file.commit())
+                qFatal("the bare client failed on %s", qPrintable(files[i].url));
+            reply->deleteLater();
+            --running;
+            next();
+        });
+    };
+    QElapsedTimer timer;
+    timer.start();
+    for (int k = 0; k < inFlight; ++k)
+        next();
+    loop.exec();
+    return timer.nsecsElapsed() / 1e6;
+}
+
 // What it takes to make curl's files as durable as the job's, each of which is synced
 // before it gets its name.
 double syncMs(const QString &folder)
@@ -208,11 +260,14 @@ int main(int argc, char **argv)
 
     // The first job of the process reads the ayahs of the whole Quran; its memory counts,
     // its time is a warm-up of both.
-    std::vector<double> ours, curl, curlSynced, growth;
+    std::vector<double> ours, curl, curlSynced, bareQt, growth;
     prepareCache(files, body);
+    const double before = bench::rssMiB();
     const JobRun first = runJob(job);
+    const double after = bench::rssMiB();
     growth.push_back(first.rssGrowthMiB);
     curlMs(config, curlFolder, inFlight);
+    bareQtMs(files, curlFolder, inFlight);
     for (int i = 0; i < runs; ++i) {
         prepareCache(files, body);
         const JobRun run = runJob(job);
@@ -220,9 +275,13 @@ int main(int argc, char **argv)
         growth.push_back(run.rssGrowthMiB);
         curl.push_back(curlMs(config, curlFolder, inFlight));
         curlSynced.push_back(curl.back() + syncMs(curlFolder));
+        bareQt.push_back(bareQtMs(files, curlFolder, inFlight));
     }
-    std::fprintf(stderr, "ahead: RSS growth of the first job %.2f MiB, of the others up to %.2f\n",
-                 first.rssGrowthMiB, *std::max_element(growth.begin() + 1, growth.end()));
+    std::fprintf(stderr,
+                 "ahead: RSS growth of the first job %.2f MiB (%.2f left once it ended), of the "
+                 "others up to %.2f\n",
+                 first.rssGrowthMiB, after - before,
+                 *std::max_element(growth.begin() + 1, growth.end()));
 
     auto filesPerSecond = [](double ms) { return fetchedCount / (ms / 1000.0); };
     bench::figure(
@@ -233,6 +292,11 @@ int main(int argc, char **argv)
                                  "better)")
                       .arg(inFlight),
                   filesPerSecond(bench::median(ours)), filesPerSecond(bench::median(curlSynced)),
+                  QStringLiteral("files/s"));
+    bench::figure(QStringLiteral("ahead: 500 files, %1 in flight (vs bare Qt client, synced, "
+                                 "higher is better)")
+                      .arg(inFlight),
+                  filesPerSecond(bench::median(ours)), filesPerSecond(bench::median(bareQt)),
                   QStringLiteral("files/s"));
     bench::figure(QStringLiteral("ahead: RSS max growth during 500 files (vs 10 MiB)"),
                   std::max(0.0, *std::max_element(growth.begin(), growth.end())), 10.0,
