@@ -187,8 +187,9 @@ double bareQtMs(const std::vector<AyahFile> &files, const QString &folder, int i
             *body += reply->readAll();
             QSaveFile file(QDir(folder).filePath(QString::number(i)));
             file.setDirectWriteFallback(false);
-            if (reply->error() != QNetworkReply::NoError || !file.open(QIODevice::WriteOnly)
-                || file.write(*body) != body->size() || !file.commit())
+            if (reply->error() != QNetworkReply::NoError || body->size() != fileBytes
+                || !file.open(QIODevice::WriteOnly) || file.write(*body) != body->size()
+                || !file.commit())
                 qFatal("the bare client failed on %s", qPrintable(files[i].url));
             reply->deleteLater();
             --running;
