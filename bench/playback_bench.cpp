@@ -195,6 +195,21 @@ int main(int argc, char **argv)
             std::max(0.0, growth), 2.0, QStringLiteral("MiB"));
     }
 
+    // A reader's first long press to playing: the engine starts with it.
+    auto firstPressMs = [&] {
+        Reader fresh(remote, surah, items, 1);
+        bool started = false;
+        fresh.onStart = [&started] { started = true; };
+        QElapsedTimer timer;
+        timer.start();
+        fresh.playback->longPress(0);
+        waitFor([&] { return started; }, "playback after a reader's first long press");
+        const double ms = timer.nsecsElapsed() / 1e6;
+        fresh.playback->dispose();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return ms;
+    };
+
     double cachedGapMs = 0;
     double cachedFirstPressMs = 0;
     QStringList surahFiles;
@@ -263,18 +278,10 @@ int main(int argc, char **argv)
                       bench::median(ours), bench::median(bare), QStringLiteral("ms"));
 
         for (int i = 0; i < 7; ++i) {
-            Reader fresh(remote, surah, items, 1);
-            bool freshStarted = false;
-            fresh.onStart = [&freshStarted] { freshStarted = true; };
+            oursCold.push_back(firstPressMs());
+
             QElapsedTimer timer;
             timer.start();
-            fresh.playback->longPress(0);
-            waitFor([&] { return freshStarted; }, "playback after a first long press");
-            oursCold.push_back(timer.nsecsElapsed() / 1e6);
-            fresh.playback->dispose();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-
-            timer.restart();
             bench::BareMpv coldMpv;
             coldMpv.openMs(file);
             bareCold.push_back(timer.nsecsElapsed() / 1e6);
@@ -319,16 +326,7 @@ int main(int argc, char **argv)
         // reports playing as soon as it resumes, before the new file has arrived.
         for (int i = 0; i < 7; ++i) {
             forget();
-            Reader fresh(remote, surah, items, 1);
-            bool freshStarted = false;
-            fresh.onStart = [&freshStarted] { freshStarted = true; };
-            QElapsedTimer timer;
-            timer.start();
-            fresh.playback->longPress(0);
-            waitFor([&] { return freshStarted; }, "playback after a long press on a cold cache");
-            presses.push_back(timer.nsecsElapsed() / 1e6);
-            fresh.playback->dispose();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            presses.push_back(firstPressMs());
         }
         bench::figure(QStringLiteral(
                           "playback: gap between two ayahs, cold cache, 150 ms server (vs cached)"),

@@ -320,7 +320,8 @@ int main(int argc, char **argv)
         while (status(screen) != 1)
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         controller->setProperty("mode", translation ? 1 : 0);
-        screen->property("field").value<QObject *>()->setProperty("text", query);
+        auto *field = screen->property("field").value<QObject *>();
+        field->setProperty("text", query);
         const std::size_t expected = b.bareRows(&query, translation).size();
         for (int i = 0; i < runs; ++i) {
             ours.push_back(b.untilFrame([&] { QMetaObject::invokeMethod(controller, "submit"); },
@@ -330,10 +331,13 @@ int main(int argc, char **argv)
                                                           == int(expected);
                                         }));
             floor.push_back(b.floorRun([&] { return b.bareRows(&query, translation); }));
-            // Back to every ayah between runs, so that each run replaces a whole list.
-            QMetaObject::invokeMethod(controller, "start");
+            // Back to every ayah between runs, so that each run replaces a whole list. (The
+            // screen starts once: with no text, a retry loads every ayah again.)
+            field->setProperty("text", QString());
+            QMetaObject::invokeMethod(controller, "retry");
             while (status(screen) != 1 || listCount(screen, "resultList") != 6236)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            field->setProperty("text", query);
         }
         b.destroy(stack);
         bench::figure(

@@ -5,6 +5,8 @@
 #include <QSslConfiguration>
 #include <QSslSocket>
 
+#include <atomic>
+
 namespace {
 
 // Re-asserts peer verification on every request, so a request built elsewhere with a
@@ -46,6 +48,8 @@ std::unique_ptr<MyHttpOverrides> &installed()
     return factory;
 }
 
+std::atomic<unsigned> installs{0};
+
 } // namespace
 
 MyHttpOverrides::MyHttpOverrides(QList<QSslCertificate> extraCaCertificates)
@@ -65,6 +69,12 @@ namespace httpclient {
 void install(std::unique_ptr<MyHttpOverrides> factory)
 {
     installed() = std::move(factory);
+    ++installs;
+}
+
+unsigned generation()
+{
+    return installs;
 }
 
 const MyHttpOverrides &current()

@@ -35,6 +35,9 @@ void install(std::unique_ptr<MyHttpOverrides> factory);
 // The installed factory, or a default one if none was installed.
 const MyHttpOverrides &current();
 
+// Counts installs, so a client kept from an earlier factory can be told apart.
+unsigned generation();
+
 // Shorthand for current().createHttpClient(parent).
 QNetworkAccessManager *create(QObject *parent = nullptr);
 

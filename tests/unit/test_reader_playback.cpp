@@ -526,7 +526,9 @@ private Q_SLOTS:
         QTest::newRow("the end of a file whose request was overtaken asks for nothing")
             << "press 1; hold; press 6; end; log ?A1 new A1 ?A6; answer A6; log A6; state on 5 5";
         QTest::newRow("a ready file that arrives while playback is off stays silent")
-            << "hold; press 2; click; answer A2; log ?A2 ?A2; state off -1 1";
+            << "hold; press 2; click; answer A2; log ?A2 new ?A2; state off -1 1";
+        QTest::newRow("the engine starts while the first file is on its way, not after it")
+            << "hold; press 2; log ?A2 new; answer A2; log A2; state on 1 1; scrolls 1";
         QTest::newRow("stop between two files: nothing starts, nothing more is asked for")
             << "press 1; hold; end; click; answer A2; log ?A1 new A1 ?A2 ?A2; state off -1 1;"
                "answer A2; log; state off -1 1";

@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QNetworkRequest>
 #include <QSaveFile>
+#include <QThread>
 #include <QTimer>
 #include <QUrl>
 
@@ -19,11 +20,6 @@ namespace {
 // The reply's own buffer: each piece is moved to the file as it arrives, so memory stays flat
 // whatever the size of the body.
 constexpr qint64 readBufferSize = 256 * 1024;
-
-std::unique_ptr<QNetworkAccessManager> defaultClient()
-{
-    return std::unique_ptr<QNetworkAccessManager>(httpclient::create());
-}
 
 // What one transfer has seen so far; shared with the reply's signal handlers.
 struct Transfer {
@@ -177,6 +173,25 @@ ApiService::ApiService(ClientFactory factory, Limits limits)
 {
 }
 
+std::shared_ptr<QNetworkAccessManager> ApiService::client()
+{
+    const unsigned origin = m_factory ? 0 : httpclient::generation();
+    if (!m_client || origin != m_clientOrigin) {
+        QNetworkAccessManager *made = m_factory ? m_factory().release() : httpclient::create();
+        // Downloads still under way hold the previous client; it goes with the last of them,
+        // which may let go of it inside one of its replies' signals: then later. Once no
+        // event loop runs (the program ends), later would be never.
+        m_client = std::shared_ptr<QNetworkAccessManager>(made, [](QNetworkAccessManager *c) {
+            if (QThread::currentThread()->loopLevel() > 0)
+                c->deleteLater();
+            else
+                delete c;
+        });
+        m_clientOrigin = origin;
+    }
+    return m_client;
+}
+
 QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString target,
                                                        audio::ProgressCallback onReceiveProgress,
                                                        audio::InterestPtr interest)
@@ -196,20 +211,18 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
                                 FileFault{folder, 0});
 
-    std::unique_ptr<QNetworkAccessManager> client = m_factory ? m_factory() : defaultClient();
+    const std::shared_ptr<QNetworkAccessManager> client = this->client();
     QNetworkReply *reply = client->get(QNetworkRequest(address));
     reply->setReadBufferSize(readBufferSize);
-    // Both go once the coroutine is done with them, never inside one of the reply's signals.
+    // The reply goes once the coroutine is done with it, never inside one of its signals.
     struct Release {
         QNetworkReply *reply;
-        QNetworkAccessManager *client;
         ~Release()
         {
             QObject::disconnect(reply, nullptr, nullptr, nullptr);
             reply->deleteLater();
-            client->deleteLater();
         }
-    } release{reply, client.release()};
+    } release{reply};
 
     auto transfer = std::make_shared<Transfer>(target);
     const Limits limits = m_limits;
@@ -294,6 +307,8 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
                                 status);
         if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
             throw storageError(*transfer->file, "create");
+        // Synced here, not on a worker: the sync takes under a millisecond, and the hop to a
+        // worker and back delays the first sound of a press by more than that.
         if (!transfer->file->commit())
             throw storageError(*transfer->file, "save");
     } else if (transfer->file->isOpen()) {

@@ -100,8 +100,14 @@ public:
     const Limits &limits() const { return m_limits; }
 
 private:
+    // One client for every download, so connections and TLS sessions are reused and its
+    // network thread is started once; made again when the process-wide factory changes.
+    std::shared_ptr<QNetworkAccessManager> client();
+
     ClientFactory m_factory;
     Limits m_limits;
+    std::shared_ptr<QNetworkAccessManager> m_client;
+    unsigned m_clientOrigin = 0; // the factory generation that made m_client
 };
 
 // Whether bytes begin like an MP3 file: an ID3v2 tag or an MPEG audio frame header.

@@ -247,6 +247,9 @@ QCoro::Task<> DownloadAheadController::estimateChoices(std::uint64_t generation)
     if (!self || generation != m_generation)
         co_return;
     if (plan) {
+        // What the dialog now shows, for whoever drives it without seeing it.
+        qCDebug(lcAudio, "download ahead estimate (juz %d, audio %d): %d of %d files present",
+                request().juz, m_audio, plan->present, plan->total);
         plan->missing.clear();
         plan->missing.shrink_to_fit();
     }

@@ -361,6 +361,7 @@ void ReaderPlayback::longPress(qint64 row)
     state.setPlayingIndex(row);
     setTranslation(startsWithTranslation());
     request(row);
+    warmPlayer();
 }
 
 void ReaderPlayback::playStopClicked()
@@ -393,6 +394,7 @@ void ReaderPlayback::playStopClicked()
     setTranslation(startsWithTranslation());
     // Switching off also asks for the file: its answer pauses the player.
     request(index);
+    warmPlayer();
 }
 
 void ReaderPlayback::speedClicked()
@@ -538,11 +540,31 @@ bool ReaderPlayback::ensurePlayer()
         fail(why, unplayableMessage());
         return false;
     }
+    adoptPlayer(std::move(m_player));
+    return true;
+}
+
+void ReaderPlayback::adoptPlayer(std::unique_ptr<PlaybackPlayer> player)
+{
+    m_player = std::move(player);
     ++m_playerGeneration;
     m_player->setSpeed(m_speed);
     connect(m_player.get(), &PlaybackPlayer::completion, this, &ReaderPlayback::onCompletion);
     connect(m_player.get(), &PlaybackPlayer::failed, this, &ReaderPlayback::onPlayerFailed);
-    return true;
+}
+
+void ReaderPlayback::warmPlayer()
+{
+    if (m_player || m_disposed || !m_playerFactory || !isOn())
+        return;
+    std::unique_ptr<PlaybackPlayer> player;
+    try {
+        player = m_playerFactory();
+    } catch (const std::exception &) {
+        return;
+    }
+    if (player)
+        adoptPlayer(std::move(player));
 }
 
 bool ReaderPlayback::awaitingEndOfLatest() const

@@ -225,6 +225,10 @@ private:
     QCoro::Task<> handleReady(QString path, quint64 request);
     QCoro::Task<> silence();
     bool ensurePlayer();
+    // Starts the engine while the first file is on its way, when that is what playback waits
+    // for; a failure is left for ensurePlayer() to report once the file is there.
+    void warmPlayer();
+    void adoptPlayer(std::unique_ptr<PlaybackPlayer> player);
     void onCompletion(bool completed);
     void onPlayerFailed(const QString &message);
     bool awaitingEndOfLatest() const;
