@@ -185,11 +185,22 @@ void fling(FrameWatch &watch, QQuickItem *list)
     const auto flick = [list, velocity] {
         QMetaObject::invokeMethod(list, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -velocity));
     };
-    // A user flings again before the list has slowed down much.
+    const auto toEnd = [list] {
+        return list->property("originY").toReal() + list->property("contentHeight").toReal()
+               + list->property("bottomMargin").toReal() - list->height()
+               - list->property("contentY").toReal();
+    };
+    // A user flings again before the list has slowed down much; but not within velocity / 2000
+    // px of the end. Flickable times a flick in whole milliseconds, and one that would stop in
+    // less than a millisecond cancels the flick under way and runs none: the list stops short
+    // of its end, and the flick after that leaves it `moving` for good.
     QTimer again;
     again.setTimerType(Qt::PreciseTimer);
     again.setInterval(300);
-    QObject::connect(&again, &QTimer::timeout, list, flick);
+    QObject::connect(&again, &QTimer::timeout, list, [flick, toEnd, velocity] {
+        if (toEnd() > velocity / 2000)
+            flick();
+    });
     const auto start = Clock::now();
     watch.startSampling();
     flick();
@@ -200,7 +211,9 @@ void fling(FrameWatch &watch, QQuickItem *list)
     again.stop();
     watch.stopSampling();
     if (!ended)
-        fail("the fling did not reach the end");
+        fail(QStringLiteral("the fling did not reach the end (%1 px to go, %2)")
+                 .arg(toEnd())
+                 .arg(list->property("moving").toBool() ? "moving" : "still"));
     // The first sample spans the wait for the first frame after the flick started.
     std::vector<double> intervals(watch.intervals().begin() + 1, watch.intervals().end());
     std::vector<double> cpu(watch.cpu().begin() + 1, watch.cpu().end());
