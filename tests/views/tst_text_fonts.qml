@@ -147,7 +147,8 @@ Item {
             waitForRendering(settings)
             const settingTexts = {}
             settingTexts["\u200Fتنظیمات"] = Theme.titleFamily
-            settingTexts["\u200Fاستاد Torvani"] = Theme.defaultFamily
+            // A reciter of the built-in table: listed whatever the hosts and the stored reciter.
+            settingTexts["\u200Fمشاری راشد العفاسی"] = Theme.defaultFamily
             verify(checkTexts(settings, settingTexts) >= 12)
             TestHooks.clearBookmarks()
             TestHooks.clearRecents()
