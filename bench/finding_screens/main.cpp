@@ -36,6 +36,34 @@ Q_IMPORT_QML_PLUGIN(NoravelPlugin)
 
 namespace {
 
+// Every wait is bounded: a run that would wait for ever (a screen left loading or in its error
+// state, a frame never drawn) stops and says what it waited for.
+constexpr int waitLimitMs = 120000;
+
+void runLoop(QEventLoop &loop, const char *what)
+{
+    QTimer limit;
+    limit.setSingleShot(true);
+    QObject::connect(&limit, &QTimer::timeout, [what] {
+        qFatal("finding_screens: %s: not within %d s", what, waitLimitMs / 1000);
+    });
+    limit.start(waitLimitMs);
+    loop.exec();
+}
+
+void waitUntil(const std::function<bool()> &done, const char *what)
+{
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        runLoop(loop, what);
+}
+
 template <class T>
 T await(QCoro::Task<T> task)
 {
@@ -47,7 +75,7 @@ T await(QCoro::Task<T> task)
     };
     auto running = run();
     if (!value)
-        loop.exec();
+        runLoop(loop, "a task");
     return std::move(*value);
 }
 void await(QCoro::Task<> task)
@@ -61,7 +89,7 @@ void await(QCoro::Task<> task)
     };
     auto running = run();
     if (!done)
-        loop.exec();
+        runLoop(loop, "a task");
 }
 
 // The floor's rows: three texts each, as the screens show them.
@@ -123,7 +151,7 @@ public:
         m_window.show();
         QEventLoop loop;
         QObject::connect(&m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        loop.exec();
+        runLoop(loop, "the window's first frame");
         m_engine.addImportPath(QStringLiteral("qrc:/"));
         m_db = nullptr;
         sqlite3_open_v2(appsupport::filePath(QStringLiteral("quran.db")).toUtf8().constData(),
@@ -165,7 +193,7 @@ public:
             readySeen = true;
             m_window.update();
         }
-        loop.exec();
+        runLoop(loop, "a frame of the list");
         QObject::disconnect(frame);
         return ms;
     }
@@ -317,8 +345,7 @@ int main(int argc, char **argv)
             "import QtQuick.Controls\nimport Noravel\nStackView { initialItem: SearchInQuran {} }");
         auto *screen = stack->property("currentItem").value<QQuickItem *>();
         QObject *controller = screen->property("controller").value<QObject *>();
-        while (status(screen) != 1)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitUntil([screen] { return status(screen) == 1; }, "the search screen's first list");
         controller->setProperty("mode", translation ? 1 : 0);
         auto *field = screen->property("field").value<QObject *>();
         field->setProperty("text", query);
@@ -335,8 +362,9 @@ int main(int argc, char **argv)
             // screen starts once: with no text, a retry loads every ayah again.)
             field->setProperty("text", QString());
             QMetaObject::invokeMethod(controller, "retry");
-            while (status(screen) != 1 || listCount(screen, "resultList") != 6236)
-                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            waitUntil(
+                [screen] { return status(screen) == 1 && listCount(screen, "resultList") == 6236; },
+                "every ayah listed again");
             field->setProperty("text", query);
         }
         b.destroy(stack);

@@ -190,15 +190,20 @@ void fling(FrameWatch &watch, QQuickItem *list)
                + list->property("bottomMargin").toReal() - list->height()
                - list->property("contentY").toReal();
     };
-    // A user flings again before the list has slowed down much; but not within velocity / 2000
-    // px of the end. Flickable times a flick in whole milliseconds, and one that would stop in
-    // less than a millisecond cancels the flick under way and runs none: the list stops short
-    // of its end, and the flick after that leaves it `moving` for good.
+    // Flickable times a flick in whole milliseconds and drops the rest: a flick that would stop
+    // in less than a millisecond (under velocity / 2000 px) runs none, cancelling the one under
+    // way, and a short one can stop a pixel or so short of the end, atYEnd false. So within
+    // velocity / 2000 px the list is at its end, and is not flicked again there: that flick
+    // would leave it `moving` for good.
+    const auto atEnd = [list, toEnd, velocity] {
+        return list->property("atYEnd").toBool() || toEnd() <= velocity / 2000;
+    };
+    // A user flings again before the list has slowed down much.
     QTimer again;
     again.setTimerType(Qt::PreciseTimer);
     again.setInterval(300);
-    QObject::connect(&again, &QTimer::timeout, list, [flick, toEnd, velocity] {
-        if (toEnd() > velocity / 2000)
+    QObject::connect(&again, &QTimer::timeout, list, [flick, atEnd] {
+        if (!atEnd())
             flick();
     });
     const auto start = Clock::now();
@@ -206,8 +211,7 @@ void fling(FrameWatch &watch, QQuickItem *list)
     flick();
     again.start();
     const bool ended = screens::waitFor(
-        [list] { return list->property("atYEnd").toBool() && !list->property("moving").toBool(); },
-        120000);
+        [list, atEnd] { return atEnd() && !list->property("moving").toBool(); }, 120000);
     again.stop();
     watch.stopSampling();
     if (!ended)
