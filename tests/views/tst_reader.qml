@@ -62,6 +62,35 @@ Item {
             compare(findChild(r.reader, "title").text, "\u200Fسورة " + TestHooks.soureh(2).name)
         }
 
+        // Every picture stays in the scene graph's shared atlas: none mipmapped (a mipmapped
+        // one gets a texture and sampler of its own, which the software GL rasterizer compiles
+        // new shaders for in the frame that first shows it), and the asset pictures are decoded
+        // at most twice the size they are drawn, where smooth filtering alone draws them cleanly.
+        function test_picturesAreNotMipmappedAndDecodedNearTheirDrawnSize() {
+            const r = openReader(2)
+            const pictures = []
+            const walk = item => {
+                if (item.mipmap !== undefined && item.sourceSize !== undefined && item.visible)
+                    pictures.push(item)
+                for (let i = 0; i < item.children.length; ++i)
+                    walk(item.children[i])
+            }
+            walk(r.reader)
+            let assets = 0
+            for (const p of pictures) {
+                verify(!p.mipmap, "mipmapped: " + p.source)
+                if (p.parent.blendMode === undefined)
+                    continue
+                ++assets
+                tryCompare(p, "status", Image.Ready)
+                const drawn = Math.max(p.paintedWidth, p.paintedHeight) * Screen.devicePixelRatio
+                verify(Math.max(p.sourceSize.width, p.sourceSize.height) <= 2 * drawn + 1,
+                       p.source + " decoded at " + p.sourceSize + " for " + drawn + " px")
+            }
+            // The tool panel's pictures at least.
+            verify(assets >= 5, assets + " asset pictures")
+        }
+
         function test_openingAtZeroOrLessStartsAtTheTop_data() {
             return [ { tag: "zero", aye: 0 }, { tag: "negative", aye: -4 }, { tag: "beyond", aye: 9999 } ]
         }

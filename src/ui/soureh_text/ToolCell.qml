@@ -38,6 +38,7 @@ AbstractButton {
             tint: Theme.picture
             width: 32
             height: width * aspect
+            sourceSize.width: 2 * width
         }
         Text {
             anchors.horizontalCenter: parent.horizontalCenter

@@ -16,7 +16,10 @@ Item {
     property alias sourceSize: picture.sourceSize
     // Decode on a worker thread; the picture shows once it is ready.
     property alias asynchronous: picture.asynchronous
-    // Pictures drawn at about their own size need no smaller copies.
+    // Off: a picture is decoded at most twice the size it is drawn (sourceSize), where
+    // smooth filtering alone draws it cleanly. A mipmapped picture leaves the scene graph's
+    // shared atlas for a texture and sampler of its own, which the software GL rasterizer
+    // pays for with new shaders compiled at the first frame that shows it.
     property alias mipmap: picture.mipmap
 
     implicitWidth: picture.implicitWidth
@@ -28,6 +31,6 @@ Item {
         source: root.tinted ? Assets.tinted(root.source, root.tint, root.blendMode) : root.source
         fillMode: root.fillMode
         smooth: true
-        mipmap: true
+        mipmap: false
     }
 }

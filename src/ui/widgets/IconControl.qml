@@ -31,5 +31,6 @@ AbstractButton {
         fillMode: Image.PreserveAspectFit
         implicitWidth: root.pictureWidth
         implicitHeight: root.pictureWidth * aspect
+        sourceSize.width: 2 * root.pictureWidth
     }
 }
