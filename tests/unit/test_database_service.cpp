@@ -245,6 +245,59 @@ private Q_SLOTS:
         QCOMPARE(page604.begin()->first, 1);
         QCOMPARE(page604.begin()->second->id, 112);
     }
+
+    void aReaderTakesItsPrefetchedAyahsOnceWithoutWaiting()
+    {
+        QTemporaryDir assets;
+        const QString asset = makeFixture(assets, "asset.db");
+        testsupport::TempAppSupport support;
+        DatabaseService service(asset);
+        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service),
+                                   std::make_unique<QuranRemoteDataSource>());
+        const auto first = testsupport::await(repository.getSourehById(1));
+        const auto second = testsupport::await(repository.getSourehById(2));
+
+        repository.prefetchSourehItems(first);
+        // The worker answers in order: once this is back, so is the prefetch.
+        testsupport::await(repository.getSourehById(1));
+        auto taken = repository.getSourehItems(first);
+        QVERIFY(taken.isReady());
+        const auto ayahs = testsupport::await(std::move(taken));
+        QCOMPARE(ayahs.size(), size_t(3));
+        QCOMPARE(ayahs[2]->arabic, QStringLiteral("الرحمن"));
+        // Taken once: a retry reads again.
+        auto again = repository.getSourehItems(first);
+        QVERIFY(!again.isReady());
+        QCOMPARE(testsupport::await(std::move(again)).size(), size_t(3));
+
+        // Another surah than the one prefetched gets its own rows.
+        repository.prefetchSourehItems(first);
+        const auto others = testsupport::await(repository.getSourehItems(second));
+        QCOMPARE(others.size(), size_t(2));
+        QCOMPARE(others[0]->arabic, QStringLiteral("الم"));
+        auto prefetched = repository.getSourehItems(first);
+        QVERIFY(prefetched.isReady());
+        QCOMPARE(testsupport::await(std::move(prefetched)).size(), size_t(3));
+    }
+
+    void aFailedPrefetchReachesItsReaderOnly()
+    {
+        QTemporaryDir assets;
+        const QString broken =
+            makeFixture(assets, "broken.db", "UPDATE Quran SET juz = 'یک' WHERE ID = 3;");
+        testsupport::TempAppSupport support;
+        DatabaseService service(broken);
+        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service),
+                                   std::make_unique<QuranRemoteDataSource>());
+        const auto first = testsupport::await(repository.getSourehById(1));
+        const auto second = testsupport::await(repository.getSourehById(2));
+
+        repository.prefetchSourehItems(first);
+        QCOMPARE(testsupport::await(repository.getSourehItems(second)).size(), size_t(2));
+        QVERIFY(failureOf(repository.getSourehItems(first)).contains("storage class text"));
+        // Nothing of it is kept: the next read fails on its own.
+        QVERIFY(failureOf(repository.getSourehItems(first)).contains("storage class text"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDatabaseService)

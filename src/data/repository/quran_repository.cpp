@@ -1,6 +1,31 @@
 #include "data/repository/quran_repository.h"
 
+#include "common/async_result.h"
+#include "common/detached.h"
+
 #include <QRegularExpression>
+
+#include <utility>
+
+namespace {
+
+QCoro::Task<> fill(QCoro::Task<std::vector<SourehItemPtr>> task,
+                   AsyncResult<std::vector<SourehItemPtr>> result)
+{
+    try {
+        std::vector<SourehItemPtr> items = co_await std::move(task);
+        result.setValue(std::move(items));
+    } catch (...) {
+        result.setError(std::current_exception());
+    }
+}
+
+} // namespace
+
+struct QuranRepository::Prefetch {
+    std::int64_t surahId;
+    AsyncResult<std::vector<SourehItemPtr>> items;
+};
 
 QuranRepository::QuranRepository(std::unique_ptr<QuranLocalDataSource> local,
                                  std::unique_ptr<QuranRemoteDataSource> remote)
@@ -20,7 +45,23 @@ QCoro::Task<SourehPtr> QuranRepository::getSourehById(std::int64_t id)
 
 QCoro::Task<std::vector<SourehItemPtr>> QuranRepository::getSourehItems(SourehPtr soureh)
 {
-    return m_local->getSourehItems(std::move(soureh));
+    if (soureh && m_prefetch && m_prefetch->surahId == soureh->id) {
+        const AsyncResult<std::vector<SourehItemPtr>> items =
+            std::exchange(m_prefetch, nullptr)->items;
+        co_return co_await items;
+    }
+    co_return co_await m_local->getSourehItems(std::move(soureh));
+}
+
+void QuranRepository::prefetchSourehItems(SourehPtr soureh)
+{
+    if (!soureh)
+        return;
+    AsyncResult<std::vector<SourehItemPtr>> items;
+    m_prefetch = std::make_shared<Prefetch>(Prefetch{soureh->id, items});
+    // fill() keeps every failure for the reader that takes the result.
+    runDetached(fill(m_local->getSourehItems(std::move(soureh)), std::move(items)),
+                "reading a surah ahead");
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> QuranRepository::getAyeAll()

@@ -35,12 +35,20 @@ public:
     bool fileExists(const SourehPtr &soureh, const SourehItemPtr &item, bool isTranslation,
                     bool ignoreSoundMode = false) override;
 
+    // Starts reading a surah's ayahs for a reader about to open it: its opener knows the surah
+    // before the reader's page is built, and rows that are ready by the page's first frame
+    // spare a frame of "loading". The next getSourehItems for that surah takes the result
+    // (once); any other call reads afresh.
+    void prefetchSourehItems(SourehPtr soureh);
+
     QuranLocalDataSource &localDataSource() { return *m_local; }
     QuranRemoteDataSource &remoteDataSource() { return *m_remote; }
 
 private:
     const std::unique_ptr<QuranLocalDataSource> m_local;
     const std::unique_ptr<QuranRemoteDataSource> m_remote;
+    struct Prefetch;
+    std::shared_ptr<Prefetch> m_prefetch;
 };
 
 // The process-wide repository, created at first use over the process-wide database.

@@ -15,6 +15,7 @@ QtObject {
     function open(soureh: sourehRef, ayeNumber: int): Item {
         if (!view || (view.busy && view.currentItem as SourehTextScreen))
             return null
+        ReaderPrefetch.soureh(soureh)
         return watch(view.push(page, { soureh: soureh, initialAyeNumber: ayeNumber }))
     }
 
@@ -22,9 +23,11 @@ QtObject {
     function watch(reader) {
         if (reader)
             reader.replaceRequested.connect((soureh, ayeNumber) => {
-                if (opener.view)
-                    opener.watch(opener.view.replace(reader, opener.page,
-                                                     { soureh: soureh, initialAyeNumber: ayeNumber }))
+                if (!opener.view)
+                    return
+                ReaderPrefetch.soureh(soureh)
+                opener.watch(opener.view.replace(reader, opener.page,
+                                                 { soureh: soureh, initialAyeNumber: ayeNumber }))
             })
         return reader
     }
