@@ -13,6 +13,7 @@
 #include "platform/allocator.h"
 #include "platform/app_support.h"
 #include "utils/app_fonts.h"
+#include "utils/aye_text.h"
 #include "utils/highlight.h"
 
 #include <QAbstractListModel>
@@ -235,7 +236,8 @@ public:
     }
 
     // Rows of the bare loop over every column of every ayah; with a needle, only the rows
-    // whose search text (quran) or translation holds it, both folded.
+    // whose search text (quran) or translation holds it, both folded. Each row shows what
+    // the screens show: the Uthmani text with the ayah's number, never the search text.
     std::vector<FloorModel::Row> bareRows(const QString *needle, bool translation)
     {
         sqlite3_stmt *stmt = nullptr;
@@ -254,9 +256,10 @@ public:
                 && highlight::match(query, highlight::fold(translation ? tr : search))
                        == highlight::Match::none)
                 continue;
+            const qint64 verse = sqlite3_column_int64(stmt, 3);
             rows.push_back({QString::number(sqlite3_column_int64(stmt, 2)) + QLatin1Char(':')
-                                + QString::number(sqlite3_column_int64(stmt, 3)),
-                            search, tr});
+                                + QString::number(verse),
+                            text(1) + ayetext::numberMark(verse), tr});
         }
         sqlite3_finalize(stmt);
         return rows;
