@@ -1,5 +1,6 @@
 // Box store figures, each against the plain file work it cannot avoid:
-//  - opening a box of 10,000 recents vs reading the file's bytes;
+//  - opening a box of 10,000 recents vs reading the file, checking its CRC-32 and making the
+//    same records from the same field bytes;
 //  - one addToRecent, sync included, vs writing and syncing the same bytes;
 //  - compacting 10,000 live entries vs copying the file (read, write, sync);
 //  - the file size after 10,000 recents vs the bare bytes of the records' fields.
@@ -17,6 +18,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <array>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -67,6 +70,54 @@ void writeSync(const QString &path, const QByteArray &bytes, bool append)
     ::close(fd);
 }
 
+// Every entry's fields, their texts as UTF-8 laid end to end: what any reader of the file must
+// turn back into records, spared the finding of it.
+struct BareRecords {
+    struct Entry {
+        std::array<qint64, 6> numbers;                        // id, chapter, verse, juz, hizb, page
+        std::array<std::pair<qsizetype, qsizetype>, 5> texts; // arabic, tr, talighe, search, time
+    };
+    QByteArray utf8;
+    std::vector<Entry> entries;
+
+    void add(const SourehItem &a)
+    {
+        Entry e{{a.id, a.chapter, a.verse, a.juz, a.hizb, a.page}, {}};
+        const QString texts[] = {a.arabic, a.tr, a.talighe, a.search, a.time.value_or(QString())};
+        for (std::size_t k = 0; k < e.texts.size(); ++k) {
+            const QByteArray bytes = texts[k].toUtf8();
+            e.texts[k] = {utf8.size(), bytes.size()};
+            utf8 += bytes;
+        }
+        entries.push_back(e);
+    }
+
+    std::vector<SourehItemPtr> decode() const
+    {
+        std::vector<SourehItemPtr> items;
+        items.reserve(entries.size());
+        for (const Entry &e : entries) {
+            const auto text = [&](std::size_t k) {
+                return QString::fromUtf8(utf8.constData() + e.texts[k].first, e.texts[k].second);
+            };
+            auto a = std::make_shared<SourehItem>();
+            a->id = e.numbers[0];
+            a->chapter = e.numbers[1];
+            a->verse = e.numbers[2];
+            a->juz = e.numbers[3];
+            a->hizb = e.numbers[4];
+            a->page = e.numbers[5];
+            a->arabic = text(0);
+            a->tr = text(1);
+            a->talighe = text(2);
+            a->search = text(3);
+            a->time = text(4);
+            items.push_back(std::move(a));
+        }
+        return items;
+    }
+};
+
 std::shared_ptr<box::AdapterRegistry> registry()
 {
     auto r = std::make_shared<box::AdapterRegistry>();
@@ -74,13 +125,16 @@ std::shared_ptr<box::AdapterRegistry> registry()
     return r;
 }
 
-std::vector<std::pair<box::BoxKey, box::BoxValue>> recents(int n, qint64 *bareBytes = nullptr)
+std::vector<std::pair<box::BoxKey, box::BoxValue>> recents(int n, qint64 *bareBytes = nullptr,
+                                                           BareRecords *bare = nullptr)
 {
     std::vector<std::pair<box::BoxKey, box::BoxValue>> out;
     for (int i = 0; i < n; ++i) {
         auto a = sampleAyah(i);
         if (bareBytes)
             *bareBytes += fieldBytes(*a);
+        if (bare)
+            bare->add(*a);
         out.emplace_back(std::uint32_t(i), SourehItemAdapter::toValue(a));
     }
     return out;
@@ -97,9 +151,10 @@ int main(int argc, char **argv)
 
     // 10,000 recents, written as the store writes them (one frame each, keys 0..9999).
     qint64 bare = 0;
+    BareRecords records;
     {
         auto b = box::Box::open(home, "recent_aye", registry());
-        b->putAll(recents(kEntries, &bare));
+        b->putAll(recents(kEntries, &bare, &records));
     }
     const QString recentFile = QDir(home).filePath("recent_aye.vesk");
     const qint64 size = QFileInfo(recentFile).size();
@@ -114,9 +169,17 @@ int main(int argc, char **argv)
             seen += b->length();
         });
         const double floor = bench::medianMs(11, [&] { seen += readAll(recentFile).size(); });
+        const double decodeFloor = bench::medianMs(11, [&] {
+            const QByteArray bytes = readAll(recentFile);
+            seen +=
+                box::crc32Of(std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                       std::size_t(bytes.size())));
+            seen += records.decode().size();
+        });
         if (seen == 0)
             qFatal("nothing read");
-        bench::figure("box: open 10,000 recents (vs reading the file)", ours, floor, "ms");
+        bench::figure("box: open 10,000 recents (vs read + CRC-32 + the same records made)", ours,
+                      decodeFloor, "ms");
         // What checking every frame's checksum costs by itself, for reading the figure above.
         const QByteArray bytes = readAll(recentFile);
         const double crcOnly = bench::medianMs(11, [&] {
