@@ -63,6 +63,21 @@ QString failureOf(Task task)
     return {};
 }
 
+// A repository over the two-surah fixture (changed by extraSql), in an app-support folder of
+// its own.
+struct FixtureRepository {
+    explicit FixtureRepository(const QString &extraSql = {})
+        : service(makeFixture(assets, "asset.db", extraSql)),
+          repository(std::make_unique<QuranLocalDataSource>(service),
+                     std::make_unique<QuranRemoteDataSource>())
+    {
+    }
+    QTemporaryDir assets;
+    testsupport::TempAppSupport support;
+    DatabaseService service;
+    QuranRepository repository;
+};
+
 } // namespace
 
 class TestDatabaseService : public QObject {
@@ -248,12 +263,8 @@ private Q_SLOTS:
 
     void aReaderTakesItsPrefetchedAyahsOnceWithoutWaiting()
     {
-        QTemporaryDir assets;
-        const QString asset = makeFixture(assets, "asset.db");
-        testsupport::TempAppSupport support;
-        DatabaseService service(asset);
-        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service),
-                                   std::make_unique<QuranRemoteDataSource>());
+        FixtureRepository fixture;
+        QuranRepository &repository = fixture.repository;
         const auto first = testsupport::await(repository.getSourehById(1));
         const auto second = testsupport::await(repository.getSourehById(2));
 
@@ -282,13 +293,8 @@ private Q_SLOTS:
 
     void aFailedPrefetchReachesItsReaderOnly()
     {
-        QTemporaryDir assets;
-        const QString broken =
-            makeFixture(assets, "broken.db", "UPDATE Quran SET juz = 'یک' WHERE ID = 3;");
-        testsupport::TempAppSupport support;
-        DatabaseService service(broken);
-        QuranRepository repository(std::make_unique<QuranLocalDataSource>(service),
-                                   std::make_unique<QuranRemoteDataSource>());
+        FixtureRepository fixture("UPDATE Quran SET juz = 'یک' WHERE ID = 3;");
+        QuranRepository &repository = fixture.repository;
         const auto first = testsupport::await(repository.getSourehById(1));
         const auto second = testsupport::await(repository.getSourehById(2));
 
