@@ -49,21 +49,24 @@ Item {
             return {
                 reader: reader,
                 controller: reader.controller,
-                list: findChild(reader, "ayeList"),
-                bar: findChild(reader, "playerBar")
+                list: findChild(reader, "ayeList")
             }
         }
+        // Made at the first play.
+        function bar(r) {
+            return findChild(r.reader, "playerBar")
+        }
         function title(r) {
-            return findChild(r.bar, "playerTitle").text
+            return findChild(bar(r), "playerTitle").text
         }
         function titleOf(name, aye) {
             return "\u200Fسوره " + name + " - آیه " + Helpers.arabicNumber(aye)
         }
         function language(r) {
-            return findChild(r.bar, "playerLanguage").text
+            return findChild(bar(r), "playerLanguage").text
         }
         function control(r, name) {
-            return findChild(r.bar, name)
+            return findChild(bar(r), name)
         }
         function focusedControl(r) {
             return controlNames.find(name => control(r, name).activeFocus) || ""
@@ -90,15 +93,15 @@ Item {
         function test_showsThePlayingAyahFollowsItAndHidesAtTheEnd() {
             TestHooks.serveAudio(103, 3, 1.0)
             const r = openReader(103)
-            verify(!r.bar.visible)
+            verify(!bar(r) || !bar(r).visible)
             const fullHeight = r.list.height
             keyClick(Qt.Key_Space)
-            verify(r.bar.visible)
+            verify(bar(r).visible)
             compare(title(r), titleOf("العصر", 1))
             compare(language(r), "\u200Fصوت عربی")
             // The list ends where the bar begins: its last row can still be scrolled into view.
             waitForRendering(r.reader)
-            compare(r.list.mapToItem(r.reader, 0, r.list.height).y, r.bar.mapToItem(r.reader, 0, 0).y)
+            compare(r.list.mapToItem(r.reader, 0, r.list.height).y, bar(r).mapToItem(r.reader, 0, 0).y)
             // Playback moves on by itself and the bar with it.
             tryCompare(r.controller, "playingAyeNumber", 2, 10000)
             compare(title(r), titleOf("العصر", 2))
@@ -106,7 +109,7 @@ Item {
             compare(title(r), titleOf("العصر", 3))
             // The surah's end switches playback off and forgets the ayah: nothing to show.
             tryCompare(r.controller, "playing", false, 10000)
-            verify(!r.bar.visible)
+            verify(!bar(r).visible)
             compare(r.list.height, fullHeight)
             compare(TestHooks.snackBarsSeen(), [])
         }
@@ -115,8 +118,8 @@ Item {
         function test_showsWhyPlaybackRepeatsOrWaits() {
             TestHooks.serveAudio(106, 4, 0.5)
             const r = openReader(106)
-            const rules = findChild(r.bar, "playerRules")
             keyClick(Qt.Key_Space)
+            const rules = findChild(bar(r), "playerRules")
             verify(!rules.visible, "once each, straight on: nothing to explain")
             r.controller.stopPlayback()
             r.controller.setAyahRepeat(2)
@@ -158,7 +161,7 @@ Item {
             mouseClick(play)
             verify(!r.controller.playing)
             verify(r.controller.paused)
-            verify(r.bar.visible)
+            verify(bar(r).visible)
             compare(title(r), titleOf("العادیات", 2))
             compare(play.tip, "پخش صوت")
             compare(play.icon.source, Assets.play)
@@ -170,7 +173,7 @@ Item {
             // Stop forgets it: the bar goes, and play starts at the first ayah again.
             mouseClick(control(r, "playerStop"))
             verify(!r.controller.playing)
-            verify(!r.bar.visible)
+            verify(!bar(r).visible)
             keyClick(Qt.Key_Space)
             compare(title(r), titleOf("العادیات", 1))
             tryCompare(r.controller.model, "playingRow", 0, 10000)
@@ -242,7 +245,7 @@ Item {
             // Stop from the keyboard hides the bar and hands the keyboard back as well.
             control(r, "playerStop").forceActiveFocus(Qt.TabFocusReason)
             keyClick(Qt.Key_Enter)
-            verify(!r.bar.visible)
+            verify(!bar(r).visible)
             compare(scene.Window.activeFocusItem, r.reader)
             keyClick(Qt.Key_Space)
             verify(r.controller.playing)
@@ -297,7 +300,7 @@ Item {
             TestHooks.serveAudio(103, 3, 1.0)
             const r = openReader(103)
             r.controller.playStopClicked()
-            verify(r.bar.visible)
+            verify(bar(r).visible)
             const speed = control(r, "playerSpeed")
             const tool = findChild(r.reader, "speedTool")
             compare(speed.text, "1.0X")
@@ -319,11 +322,11 @@ Item {
         function test_downloadProgress() {
             TestHooks.serveAudio(105, 2, 1.0, 100)
             let r = openReader(105)
-            const progress = findChild(r.bar, "playerProgress")
-            const fill = findChild(r.bar, "playerProgressFill")
             keyClick(Qt.Key_Space)
+            const progress = findChild(bar(r), "playerProgress")
+            const fill = findChild(bar(r), "playerProgressFill")
             tryVerify(() => progress.visible && fill.visible && fill.width > 0 && fill.width < progress.width, 5000)
-            verify(!findChild(r.bar, "playerProgressSweep").visible)
+            verify(!findChild(bar(r), "playerProgressSweep").visible)
             verify(!findChild(r.reader, "downloadProgress").visible)
             // Played once it has all come.
             tryVerify(() => !r.controller.fetchingAudio, 10000)
@@ -334,10 +337,10 @@ Item {
             TestHooks.holdAudioDownloads()
             r = openReader(1)
             keyClick(Qt.Key_Space)
-            const held = findChild(r.bar, "playerProgress")
+            const held = findChild(bar(r), "playerProgress")
             tryVerify(() => held.visible, 5000)
-            verify(findChild(r.bar, "playerProgressSweep").visible)
-            verify(!findChild(r.bar, "playerProgressFill").visible)
+            verify(findChild(bar(r), "playerProgressSweep").visible)
+            verify(!findChild(bar(r), "playerProgressFill").visible)
             r.controller.stopPlayback()
             verify(!held.visible)
         }

@@ -59,7 +59,8 @@ FocusScope {
     // the keys and scrolls the list. (The list's own focus would go on to a button of its
     // current row.)
     function focusReading() {
-        playerBar.focus = false
+        if (playerBar.bar)
+            playerBar.bar.focus = false
         screen.forceActiveFocus()
     }
     function step(delta: int) {
@@ -323,7 +324,7 @@ FocusScope {
                 anchors.left: indicators.right
                 anchors.right: tools.left
                 anchors.top: parent.top
-                anchors.bottom: playerBar.active ? playerBar.top : parent.bottom
+                anchors.bottom: playerBar.shown ? playerBar.top : parent.bottom
                 anchors.leftMargin: 0.5
                 anchors.rightMargin: 0.5
                 controller: controller
@@ -344,17 +345,39 @@ FocusScope {
             }
 
             // Below the list rather than over it: a row under the bar would count as in view.
-            PlayerBar {
+            // Made at the first play and kept: most readers are only read, and the bar was a
+            // good part of the page's first frame. (Made by hand: this Qt's Loader refuses
+            // a component bound to this file.)
+            Item {
                 id: playerBar
+                property PlayerBar bar: null
+                readonly property bool shown: bar !== null && bar.active
                 anchors.left: list.left
                 anchors.right: list.right
                 anchors.bottom: parent.bottom
-                height: implicitHeight
-                controller: controller
-                onPlayStop: screen.playStop()
-                onStep: delta => screen.step(delta)
-                onModeRequested: screen.showReadingLanguageDialog()
-                onEscaped: screen.focusReading()
+                height: bar ? bar.height : 0
+                function make() {
+                    if (!bar && (controller.playing || controller.paused))
+                        bar = playerBarComponent.createObject(playerBar) as PlayerBar
+                }
+                Component.onCompleted: make()
+                Connections {
+                    target: controller
+                    function onPlayingChanged() { playerBar.make() }
+                    function onPausedChanged() { playerBar.make() }
+                }
+            }
+            Component {
+                id: playerBarComponent
+                PlayerBar {
+                    width: parent ? parent.width : 0
+                    height: implicitHeight
+                    controller: controller
+                    onPlayStop: screen.playStop()
+                    onStep: delta => screen.step(delta)
+                    onModeRequested: screen.showReadingLanguageDialog()
+                    onEscaped: screen.focusReading()
+                }
             }
 
             // The download progress over the list's bottom edge, filling from the right. The
@@ -368,7 +391,7 @@ FocusScope {
                 height: 8
                 radius: 16
                 color: Theme.page
-                visible: controller.downloadPercent >= 0 && !(playerBar.active && controller.fetchingAudio)
+                visible: controller.downloadPercent >= 0 && !(playerBar.shown && controller.fetchingAudio)
                 Rectangle {
                     anchors.right: parent.right
                     anchors.top: parent.top
