@@ -186,12 +186,17 @@ Item {
             const last = r.list.count - 1
             tryVerify(() => r.list.itemAtIndex(last) !== null)
             const row = r.list.itemAtIndex(last)
-            compare(findChild(row, "previousSourehButton").visible, data.previous)
-            compare(findChild(row, "nextSourehButton").visible, data.next)
-            compare(findChild(row, "taligheButton").visible, false)
+            // Rows without a button to show make none.
+            const shown = (item, name) => {
+                const button = findChild(item, name)
+                return button !== null && button.visible
+            }
+            compare(shown(row, "previousSourehButton"), data.previous)
+            compare(shown(row, "nextSourehButton"), data.next)
+            compare(shown(row, "taligheButton"), false)
             if (last > 0) {
                 const other = r.list.itemAtIndex(last - 1)
-                verify(!findChild(other, "previousSourehButton").visible && !findChild(other, "nextSourehButton").visible)
+                verify(!shown(other, "previousSourehButton") && !shown(other, "nextSourehButton"))
             }
         }
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Noravel
 
@@ -126,9 +127,29 @@ FocusScope {
             font.weight: row.playing ? Font.DemiBold : Font.Normal
             color: row.playing ? Theme.playingText : Theme.translationText
         }
+        // Made only for the rows that show one: the surah's last ayah, an ayah with a footnote.
+        // Buttons in every row were a good part of a page's first frame and of each row made
+        // while scrolling. (Made by hand: this Qt's Loader refuses a component bound to this
+        // file.)
+        Item {
+            id: buttons
+            property Item made: null
+            readonly property bool wanted: row.lastOfSoureh || row.talighe.length > 0
+            function make() {
+                if (wanted && !made)
+                    made = buttonsComponent.createObject(buttons) as Item
+            }
+            onWantedChanged: make()
+            Component.onCompleted: make()
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: made ? made.width : 0
+            height: made ? made.height : 0
+        }
+    }
+    Component {
+        id: buttonsComponent
         Row {
             objectName: "ayeButtons"
-            anchors.horizontalCenter: parent.horizontalCenter
             spacing: 12
             MySmallTextButton {
                 objectName: "previousSourehButton"
