@@ -70,6 +70,14 @@ std::vector<double> heardGaps(bench::SoundServer &sound, const std::function<voi
     return heard.gapsMs;
 }
 
+// The spread behind a median, for the reader of the run (not a figure).
+void spread(const char *what, std::vector<double> gaps)
+{
+    std::sort(gaps.begin(), gaps.end());
+    std::fprintf(stderr, "playback: %s: %zu gaps heard, %.1f to %.1f ms, median %.1f\n", what,
+                 gaps.size(), gaps.front(), gaps.back(), bench::median(gaps));
+}
+
 void waitFor(const std::function<bool()> &done, const char *what)
 {
     // Sleeps between events, as the program's event loop does: a spinning wait would take
@@ -271,6 +279,8 @@ int main(int argc, char **argv)
             bare.insert(bare.end(), bareRun.begin(), bareRun.end());
         }
         AudioPlayer::setAudioOutput(QStringLiteral("null"));
+        spread("cached, ours", ours);
+        spread("cached, bare libmpv", bare);
         cachedGapMs = bench::median(ours);
         bench::figure(QStringLiteral("playback: silence heard between two cached ayahs "
                                      "(vs bare libmpv)"),
@@ -346,6 +356,7 @@ int main(int argc, char **argv)
                 gaps.insert(gaps.end(), runGaps.begin(), runGaps.end());
             }
             AudioPlayer::setAudioOutput(QStringLiteral("null"));
+            spread("cold cache, ours", gaps);
             bench::figure(QStringLiteral("playback: silence heard between two ayahs, cold cache, "
                                          "150 ms server (vs cached)"),
                           bench::median(gaps), cachedGapMs, QStringLiteral("ms"));
