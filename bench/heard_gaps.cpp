@@ -10,7 +10,7 @@ namespace {
 
 struct Stretch {
     size_t begin = 0; // first sound sample
-    size_t end = 0; // one past the last
+    size_t end = 0;   // one past the last
     double hz = 0;
 };
 
@@ -61,7 +61,7 @@ HeardTones heardTones(const std::vector<std::int16_t> &samples, int rate,
         return heard;
     }
     std::vector<double> power(samples.size(), 0);
-    auto square = [&samples](size_t i) { return std::int64_t {samples[i]} * samples[i]; };
+    auto square = [&samples](size_t i) { return std::int64_t{samples[i]} * samples[i]; };
     std::int64_t sum = 0;
     for (size_t i = 0; i < samples.size(); ++i) {
         sum += square(i);
@@ -89,9 +89,10 @@ HeardTones heardTones(const std::vector<std::int16_t> &samples, int rate,
             stretches.back().end = i + 1;
     }
     // A sound too short to tell its pitch (a click) is no tone.
-    stretches.erase(std::remove_if(stretches.begin(), stretches.end(),
-                                   [&](const Stretch &s) { return s.end - s.begin < shortestTone; }),
-                    stretches.end());
+    stretches.erase(
+        std::remove_if(stretches.begin(), stretches.end(),
+                       [&](const Stretch &s) { return s.end - s.begin < shortestTone; }),
+        stretches.end());
     // The loudness around a sample reaches half a window past a sound's ends; the ends
     // themselves are the first and last samples as loud as the threshold.
     const double edge = std::sqrt(threshold);
@@ -111,7 +112,7 @@ HeardTones heardTones(const std::vector<std::int16_t> &samples, int rate,
     for (const Stretch &s : stretches) {
         const size_t first = pieces.size();
         for (size_t b = s.begin; b < s.end; b += block) {
-            Stretch piece {b, std::min(b + block, s.end)};
+            Stretch piece{b, std::min(b + block, s.end)};
             piece.hz = nearest(expectedHz, zeroCrossingHz(samples, piece, rate));
             if (pieces.size() > first && pieces.back().hz == piece.hz)
                 pieces.back().end = piece.end;

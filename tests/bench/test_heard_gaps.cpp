@@ -50,26 +50,30 @@ private Q_SLOTS:
         QTest::addColumn<Recording>("recording");
         QTest::addColumn<std::vector<double>>("expectedHz");
         QTest::addColumn<std::vector<double>>("gapsMs");
-        const std::vector<double> two {440, 660};
+        const std::vector<double> two{440, 660};
         QTest::newRow("silence between two tones")
             << Recording().silence(100).tone(440, 300).silence(30).tone(660, 300).silence(100)
-            << two << std::vector<double> {30};
+            << two << std::vector<double>{30};
         // A tone's zero crossings are no silence: the next tone starting at once is no gap.
         QTest::newRow("no silence at all")
             << Recording().silence(100).tone(440, 300).tone(660, 300).silence(100) << two
-            << std::vector<double> {0};
+            << std::vector<double>{0};
         // Sound that is the same tone again is the same file, however long it stopped.
         QTest::newRow("a file that stops for a while")
             << Recording().tone(440, 200).silence(40).tone(440, 200).silence(55).tone(660, 300)
-            << two << std::vector<double> {55};
+            << two << std::vector<double>{55};
         QTest::newRow("a click in the silence")
             << Recording().tone(440, 300).silence(20).click().silence(20).tone(660, 300) << two
-            << std::vector<double> {40.0227};
+            << std::vector<double>{40.0227};
         // A quiet tone is measured against the loudest, not against a fixed level.
         QTest::newRow("quiet tones")
-            << Recording().tone(660, 300, 300).silence(12).tone(440, 300, 300).silence(80).tone(
-                   660, 300, 300)
-            << std::vector<double> {660, 440, 660} << std::vector<double> {12, 80};
+            << Recording()
+                   .tone(660, 300, 300)
+                   .silence(12)
+                   .tone(440, 300, 300)
+                   .silence(80)
+                   .tone(660, 300, 300)
+            << std::vector<double>{660, 440, 660} << std::vector<double>{12, 80};
     }
     void gaps()
     {
@@ -93,19 +97,19 @@ private Q_SLOTS:
         QTest::addColumn<Recording>("recording");
         QTest::addColumn<std::vector<double>>("expectedHz");
         QTest::addColumn<QString>("error");
-        QTest::newRow("silent") << Recording().silence(500) << std::vector<double> {440, 660}
+        QTest::newRow("silent") << Recording().silence(500) << std::vector<double>{440, 660}
                                 << QStringLiteral("the recording is silent");
         QTest::newRow("a file missing")
             << Recording().tone(440, 300).silence(50).tone(660, 300)
-            << std::vector<double> {440, 660, 440}
+            << std::vector<double>{440, 660, 440}
             << QStringLiteral("heard the tones 440 660 Hz instead of 440 660 440");
         QTest::newRow("files out of order")
             << Recording().tone(660, 300).silence(50).tone(440, 300)
-            << std::vector<double> {440, 660}
+            << std::vector<double>{440, 660}
             << QStringLiteral("heard the tones 660 440 Hz instead of 440 660");
         // Two files of one tone in a row could not be told from one file that stopped.
         QTest::newRow("the same tone twice expected")
-            << Recording().tone(440, 300) << std::vector<double> {440, 440}
+            << Recording().tone(440, 300) << std::vector<double>{440, 440}
             << QStringLiteral("the expected tones must each differ from the one before");
     }
     void recordingsThatAreNotTheFiles()
