@@ -1,11 +1,16 @@
 #include "bench_support.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QHostAddress>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QResource>
+#include <QStandardPaths>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
@@ -15,6 +20,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 
@@ -78,13 +84,13 @@ void registerAssets()
     QResource::registerResource(QStringLiteral(NORAVEL_ASSETS_RCC));
 }
 
-void makeTone(const QString &path, const QString &seconds)
+void makeTone(const QString &path, const QString &seconds, int hz)
 {
     QProcess sox;
     sox.start(QStringLiteral("sox"),
               {QStringLiteral("-n"), QStringLiteral("-r"), QStringLiteral("22050"),
                QStringLiteral("-c"), QStringLiteral("1"), path, QStringLiteral("synth"), seconds,
-               QStringLiteral("sine"), QStringLiteral("440")});
+               QStringLiteral("sine"), QString::number(hz)});
     if (!sox.waitForFinished(60000) || sox.exitCode() != 0)
         qFatal("sox failed: %s", sox.readAllStandardError().constData());
 }
@@ -105,7 +111,10 @@ namespace {
 
 class OneBodyServer : public QTcpServer {
 public:
-    OneBodyServer(QByteArray body, int delayMs) : m_body(std::move(body)), m_delayMs(delayMs) { }
+    OneBodyServer(std::function<QByteArray(const QByteArray &)> bodyFor, int delayMs)
+        : m_bodyFor(std::move(bodyFor)), m_delayMs(delayMs)
+    {
+    }
 
 protected:
     void incomingConnection(qintptr handle) override
@@ -115,15 +124,16 @@ protected:
         auto request = std::make_shared<QByteArray>();
         connect(socket, &QTcpSocket::readyRead, socket, [this, socket, request] {
             *request += socket->readAll();
-            if (!request->contains("\r\n\r\n") || request->isEmpty())
+            if (!request->contains("\r\n\r\n") || request->startsWith("done"))
                 return;
+            const QByteArray path = request->left(request->indexOf("\r\n")).split(' ').value(1);
             request->clear();
             request->append("done\r\n\r\n\r\n"); // ignore anything more
-            QTimer::singleShot(m_delayMs, socket, [this, socket] {
+            QTimer::singleShot(m_delayMs, socket, [socket, body = m_bodyFor(path)] {
                 socket->write("HTTP/1.1 200 OK\r\nContent-Type: audio/mpeg\r\nConnection: "
                               "close\r\nContent-Length: "
-                              + QByteArray::number(m_body.size()) + "\r\n\r\n");
-                socket->write(m_body);
+                              + QByteArray::number(body.size()) + "\r\n\r\n");
+                socket->write(body);
                 socket->disconnectFromHost();
             });
         });
@@ -131,7 +141,7 @@ protected:
     }
 
 private:
-    QByteArray m_body;
+    std::function<QByteArray(const QByteArray &)> m_bodyFor;
     int m_delayMs = 0;
 };
 
@@ -143,9 +153,15 @@ struct BodyServer::Impl {
     quint16 port = 0;
 };
 
-BodyServer::BodyServer(QByteArray body, int delayMs) : d(new Impl)
+BodyServer::BodyServer(QByteArray body, int delayMs)
+    : BodyServer([body = std::move(body)](const QByteArray &) { return body; }, delayMs)
 {
-    d->server = new OneBodyServer(std::move(body), delayMs);
+}
+
+BodyServer::BodyServer(std::function<QByteArray(const QByteArray &path)> bodyFor, int delayMs)
+    : d(new Impl)
+{
+    d->server = new OneBodyServer(std::move(bodyFor), delayMs);
     if (!d->server->listen(QHostAddress::LocalHost, 0))
         qFatal("cannot listen");
     d->port = d->server->serverPort();
@@ -173,15 +189,16 @@ quint16 BodyServer::port() const
     return d->port;
 }
 
-BareMpv::BareMpv()
+BareMpv::BareMpv(const char *audioOutput)
 {
     std::setlocale(LC_NUMERIC, "C");
     m_handle = mpv_create();
-    for (const char *option : {"config=no", "load-scripts=no", "video=no", "ao=null", "idle=yes"}) {
+    for (const char *option : {"config=no", "load-scripts=no", "video=no", "idle=yes"}) {
         const QByteArray kv(option);
         const auto eq = kv.indexOf('=');
         mpv_set_option_string(m_handle, kv.left(eq).constData(), kv.mid(eq + 1).constData());
     }
+    mpv_set_option_string(m_handle, "ao", audioOutput);
     if (mpv_initialize(m_handle) < 0)
         qFatal("libmpv did not start");
 }
@@ -245,6 +262,160 @@ double BareMpv::playAllMs(const QStringList &files)
         }
     }
     return timer.nsecsElapsed() / 1e6;
+}
+
+namespace {
+
+// Sleeps in short steps until done() or the limit; whether done() came true.
+bool waitUpTo(int ms, const std::function<bool()> &done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done()) {
+        if (timer.elapsed() > ms)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+} // namespace
+
+struct SoundServer::Impl {
+    QTemporaryDir dir;
+    QProcess daemon;
+    QProcess recorder;
+    QString socket;
+    QString whyNot;
+    QString recording;
+};
+
+SoundServer::SoundServer() : d(new Impl)
+{
+    for (const char *tool : {"pulseaudio", "parec"}) {
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty()) {
+            d->whyNot = QStringLiteral("%1 is not installed").arg(QLatin1String(tool));
+            return;
+        }
+    }
+    if (!d->dir.isValid()) {
+        d->whyNot = QStringLiteral("no temporary folder");
+        return;
+    }
+    d->socket = d->dir.filePath(QStringLiteral("native"));
+    // The sink before the socket: once a client can connect, there is something to play to.
+    // No rewinds: what the monitor has handed the recorder is never played again another
+    // way, so the recording keeps time.
+    QFile script(d->dir.filePath(QStringLiteral("bench.pa")));
+    if (!script.open(QIODevice::WriteOnly))
+        qFatal("cannot write the sound server's script");
+    script.write("load-module module-null-sink sink_name=bench_sink norewinds=1\n"
+                 "set-default-sink bench_sink\n"
+                 "load-module module-native-protocol-unix auth-anonymous=1 socket="
+                 + d->socket.toUtf8() + "\n");
+    script.close();
+    // Nothing of the user's session: its own runtime, configuration and state folders.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char *name : {"HOME", "XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        env.insert(QString::fromLatin1(name), d->dir.path());
+    env.remove(QStringLiteral("PULSE_SERVER"));
+    d->daemon.setProcessEnvironment(env);
+    d->daemon.setStandardOutputFile(QProcess::nullDevice());
+    d->daemon.setStandardErrorFile(d->dir.filePath(QStringLiteral("daemon.log")));
+    d->daemon.start(QStringLiteral("pulseaudio"),
+                    {QStringLiteral("-n"), QStringLiteral("-F"), script.fileName(),
+                     QStringLiteral("--daemonize=no"), QStringLiteral("--exit-idle-time=-1"),
+                     QStringLiteral("--use-pid-file=no"), QStringLiteral("--disable-shm=yes")});
+    const bool listening = d->daemon.waitForStarted(10000) && waitUpTo(10000, [this] {
+                               if (d->daemon.state() != QProcess::Running)
+                                   return true;
+                               QLocalSocket probe;
+                               probe.connectToServer(d->socket);
+                               return probe.waitForConnected(200);
+                           });
+    if (!listening || d->daemon.state() != QProcess::Running) {
+        QFile log(d->dir.filePath(QStringLiteral("daemon.log")));
+        log.open(QIODevice::ReadOnly);
+        d->whyNot = QStringLiteral("the sound server did not start (%1): %2")
+                        .arg(listening ? QStringLiteral("it exited")
+                                       : QStringLiteral("waited 10 s for its socket"),
+                             QString::fromLocal8Bit(log.readAll().trimmed().right(400)));
+        d->daemon.kill();
+        d->daemon.waitForFinished(5000);
+        return;
+    }
+    qputenv("PULSE_SERVER", "unix:" + d->socket.toUtf8());
+}
+
+SoundServer::~SoundServer()
+{
+    if (d->recorder.state() != QProcess::NotRunning) {
+        d->recorder.kill();
+        d->recorder.waitForFinished(5000);
+    }
+    if (d->daemon.state() != QProcess::NotRunning) {
+        qunsetenv("PULSE_SERVER");
+        d->daemon.terminate();
+        if (!d->daemon.waitForFinished(5000)) {
+            d->daemon.kill();
+            d->daemon.waitForFinished(5000);
+        }
+    }
+    delete d;
+}
+
+bool SoundServer::isRunning() const
+{
+    return d->daemon.state() == QProcess::Running;
+}
+
+QString SoundServer::whyNot() const
+{
+    return d->whyNot;
+}
+
+void SoundServer::startRecording()
+{
+    if (!isRunning())
+        qFatal("recording without a sound server");
+    d->recording = d->dir.filePath(QStringLiteral("heard.raw"));
+    QFile::remove(d->recording);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:") + d->socket);
+    d->recorder.setProcessEnvironment(env);
+    d->recorder.setStandardOutputFile(d->recording);
+    d->recorder.setStandardErrorFile(d->dir.filePath(QStringLiteral("recorder.log")));
+    // A short latency asked of the monitor makes the sink render in short blocks, so that a
+    // new stream is heard as soon as a device that takes it in at once would play it (a long
+    // one holds every new stream back by as much).
+    d->recorder.start(QStringLiteral("parec"),
+                      {QStringLiteral("--device=bench_sink.monitor"), QStringLiteral("--raw"),
+                       QStringLiteral("--format=s16le"), QStringLiteral("--rate=%1").arg(rate),
+                       QStringLiteral("--channels=1"), QStringLiteral("--latency-msec=10")});
+    // The monitor hands over silence while nothing plays: once bytes arrive, it listens.
+    if (!d->recorder.waitForStarted(10000)
+        || !waitUpTo(10000, [this] { return QFileInfo(d->recording).size() > 0; }))
+        qFatal("waited 10 s in vain for the recorder's first sound");
+}
+
+std::vector<qint16> SoundServer::stopRecording()
+{
+    // The sink and the recorder hold a little sound still; half a second more takes it in.
+    const qint64 wanted = QFileInfo(d->recording).size() + rate;
+    if (!waitUpTo(10000, [&] { return QFileInfo(d->recording).size() >= wanted; }))
+        qFatal("waited 10 s in vain for the recording's last half second");
+    d->recorder.terminate();
+    if (!d->recorder.waitForFinished(5000)) {
+        d->recorder.kill();
+        d->recorder.waitForFinished(5000);
+    }
+    QFile file(d->recording);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("cannot read the recording");
+    const QByteArray bytes = file.readAll();
+    std::vector<qint16> samples(bytes.size() / 2);
+    std::memcpy(samples.data(), bytes.constData(), samples.size() * 2);
+    return samples;
 }
 
 } // namespace bench

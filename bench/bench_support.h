@@ -27,15 +27,17 @@ void registerAssets();
 
 // A mono sine tone of `seconds` written by sox to path (an MP3 when the name says so), and
 // the length of an audio file in seconds as sox reads it.
-void makeTone(const QString &path, const QString &seconds);
+void makeTone(const QString &path, const QString &seconds, int hz = 440);
 double audioSeconds(const QString &path);
 
-// Serves one body to every request, from a thread of its own, so that clients on the main
-// thread meet the same server while that thread is busy or blocked. A delay holds each answer
-// back that long after its request has been read, as a distant server would.
+// Serves one body to every request (or the body bodyFor gives for its path), from a thread of
+// its own, so that clients on the main thread meet the same server while that thread is busy
+// or blocked. A delay holds each answer back that long after its request has been read, as a
+// distant server would. bodyFor is called on the server's thread.
 class BodyServer {
 public:
     explicit BodyServer(QByteArray body, int delayMs = 0);
+    explicit BodyServer(std::function<QByteArray(const QByteArray &path)> bodyFor, int delayMs = 0);
     ~BodyServer();
     BodyServer(const BodyServer &) = delete;
     BodyServer &operator=(const BodyServer &) = delete;
@@ -46,11 +48,11 @@ private:
     Impl *d;
 };
 
-// Bare libmpv with a silent output, one engine kept across files as the player keeps it;
-// the main thread polls the engine's events directly.
+// Bare libmpv (on a silent output unless told another), one engine kept across files as the
+// player keeps it; the main thread polls the engine's events directly.
 class BareMpv {
 public:
-    BareMpv();
+    explicit BareMpv(const char *audioOutput = "null");
     ~BareMpv();
     BareMpv(const BareMpv &) = delete;
     BareMpv &operator=(const BareMpv &) = delete;
@@ -66,6 +68,32 @@ public:
 private:
     double loadAndWaitMs(const QString &file);
     mpv_handle *m_handle = nullptr;
+};
+
+// A PulseAudio server of this process's own with one null sink, which plays in real time to
+// no device; what it plays is recorded from its monitor, so a recording is what a listener
+// would have heard. Players this process creates afterwards with the "pulse" output reach it
+// (through PULSE_SERVER). Every wait has a limit.
+class SoundServer {
+public:
+    SoundServer();
+    ~SoundServer();
+    SoundServer(const SoundServer &) = delete;
+    SoundServer &operator=(const SoundServer &) = delete;
+
+    // Whether the server runs; when not, why.
+    bool isRunning() const;
+    QString whyNot() const;
+
+    static constexpr int rate = 44100;
+    // Records the sink, mono 16-bit at rate, from when this returns until stopRecording(),
+    // which lets the sound still in the sink's buffers in first.
+    void startRecording();
+    std::vector<qint16> stopRecording();
+
+private:
+    struct Impl;
+    Impl *d;
 };
 
 } // namespace bench

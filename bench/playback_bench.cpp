@@ -1,18 +1,21 @@
-// Reader playback figures, with the libmpv player on a silent output:
+// Reader playback figures, with the libmpv player on a silent output unless said otherwise:
 //  - memory while a short surah plays in mode 3, each file downloaded from a loopback
 //    server on the way: growth of the resident set from the first file to the last, against
 //    the 2 MiB allowed;
-//  - the gap between two cached ayahs, the silence between the end of one file and the
-//    playback of the next, against bare libmpv loading each file as soon as it sees the
-//    previous one end;
+//  - the gap between two cached ayahs: the silence heard between the end of one file's sound
+//    and the start of the next, recorded from a sound server of the benchmark's own, against
+//    bare libmpv loading each file as soon as it sees the previous one end, through the
+//    same server;
 //  - a long press on an ayah whose file is cached to the player reporting playback, against
 //    bare libmpv's loadfile to playback of the same file; and the first press in a reader,
 //    which also starts the engine, against a bare engine start plus loadfile;
 //  - on a cold cache, each file answered 150 ms after its request: the gap between two
-//    ayahs against the cached gap, and a reader's first long press against the server's
-//    delay plus the cached first press.
+//    ayahs, heard as the cached one is, against the cached gap, and a reader's first long
+//    press against the server's delay plus the cached first press.
+// Without a sound server the gap figures are left out, and the reason printed.
 #include "bench_support.h"
 #include "common/detached.h"
+#include "heard_gaps.h"
 #include "platform/allocator.h"
 
 #include "data/audio_files.h"
@@ -35,11 +38,45 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
 
 namespace {
 
 constexpr int ayahCount = 11;
+
+// Odd ayahs sound one tone and even ones another, so that a recording tells one file's sound
+// from the next one's even where the output ran dry inside a file.
+constexpr int oddHz = 440;
+constexpr int evenHz = 660;
+
+std::vector<double> surahTones()
+{
+    std::vector<double> hz;
+    for (int verse = 1; verse <= ayahCount; ++verse)
+        hz.push_back(verse % 2 ? oddHz : evenHz);
+    return hz;
+}
+
+// The silences heard between the files of one play-through.
+std::vector<double> heardGaps(bench::SoundServer &sound, const std::function<void()> &play)
+{
+    sound.startRecording();
+    play();
+    const bench::HeardTones heard =
+        bench::heardTones(sound.stopRecording(), bench::SoundServer::rate, surahTones());
+    if (!heard.error.empty())
+        qFatal("the playback recorded is not the surah's: %s", heard.error.c_str());
+    return heard.gapsMs;
+}
+
+// The spread behind a median, for the reader of the run (not a figure).
+void spread(const char *what, std::vector<double> gaps)
+{
+    std::sort(gaps.begin(), gaps.end());
+    std::fprintf(stderr, "playback: %s: %zu gaps heard, %.1f to %.1f ms, median %.1f\n", what,
+                 gaps.size(), gaps.front(), gaps.back(), bench::median(gaps));
+}
 
 void waitFor(const std::function<bool()> &done, const char *what)
 {
@@ -88,8 +125,6 @@ public:
                              [this](bool playing) {
                                  if (playing && onStart)
                                      onStart();
-                                 if (!playing && onStop)
-                                     onStop();
                              });
             QObject::connect(&adapter->player(), &AudioPlayer::completion, playback.get(),
                              [this](bool completed) {
@@ -109,7 +144,6 @@ public:
     std::unique_ptr<ReaderPlayback> playback;
     QPointer<AudioPlayer> player;
     std::function<void()> onStart;
-    std::function<void()> onStop; // also at the end of a file, before playback has reacted to it
     std::function<void()> onEnd;
 
 private:
@@ -151,13 +185,23 @@ int main(int argc, char **argv)
 
     // Long enough that a file's end does not reach the client together with its start
     // (the silent output takes the first fraction of a second at once).
-    const QString tone = dir.filePath(QStringLiteral("tone.mp3"));
-    bench::makeTone(tone, QStringLiteral("0.8"));
-    QFile toneFile(tone);
-    if (!toneFile.open(QIODevice::ReadOnly))
-        qFatal("cannot read the tone");
-    const QByteArray toneBytes = toneFile.readAll();
-    bench::BodyServer server(toneBytes);
+    auto toneOf = [&dir](int hz) {
+        const QString tone = dir.filePath(QStringLiteral("tone%1.mp3").arg(hz));
+        bench::makeTone(tone, QStringLiteral("0.8"), hz);
+        QFile toneFile(tone);
+        if (!toneFile.open(QIODevice::ReadOnly))
+            qFatal("cannot read the tone");
+        return toneFile.readAll();
+    };
+    const QByteArray oddTone = toneOf(oddHz);
+    const QByteArray evenTone = toneOf(evenHz);
+    // Files are named by their ayah's number, whose parity is the ayah's.
+    auto tones = [oddTone, evenTone](const QByteArray &path) {
+        QByteArray name = path.mid(path.lastIndexOf('/') + 1);
+        name.chop(4); // .mp3
+        return name.toInt() % 2 ? oddTone : evenTone;
+    };
+    bench::BodyServer server(tones);
     // The archive's layout on the loopback server, which answers every path with the tone.
     PreferenceStore::instance().setString(
         QStringLiteral("audioArchiveUrl"),
@@ -216,35 +260,30 @@ int main(int argc, char **argv)
     for (const auto &item : items)
         surahFiles << audio::getFileURL(audio::currentSettings(), *surah, *item, false, false);
 
-    // Gaps between cached ayahs: the silence the listener hears, from the start of the
-    // first file to the end of the last less the files' own length, per transition.
-    {
-        QStringList files;
-        const audio::AudioSettings settings = audio::currentSettings();
-        for (const auto &item : items)
-            files << audio::getFileURL(settings, *surah, *item, false, false);
-        const double audioMs = 1000.0 * bench::audioSeconds(files.front()) * files.size();
-        auto gapOf = [&](double totalMs) { return (totalMs - audioMs) / (files.size() - 1); };
+    // Gaps between cached ayahs, as heard: the output's own events say little of it (the
+    // silent output takes the first fraction of a second of a file at once, and a real one
+    // reports a file's end when its sound has yet to come out of the sound server).
+    bench::SoundServer sound;
+    if (!sound.isRunning()) {
+        std::fprintf(stderr, "playback: no gap figures, no sound server: %s\n",
+                     qPrintable(sound.whyNot()));
+    } else {
+        AudioPlayer::setAudioOutput(QStringLiteral("pulse"));
         std::vector<double> ours, bare;
         Reader reader(remote, surah, items, 1);
-        bench::BareMpv bareMpv;
-        QElapsedTimer sinceFirst;
-        double totalMs = 0;
-        reader.onStart = [&] {
-            if (!sinceFirst.isValid())
-                sinceFirst.start();
-        };
-        // Playback reacts to the last end by freeing the engine, which waits for the output
-        // to drain; the end is taken before that.
-        reader.onStop = [&] { totalMs = sinceFirst.nsecsElapsed() / 1e6; };
+        bench::BareMpv bareMpv("pulse");
         for (int run = 0; run < 3; ++run) {
-            sinceFirst.invalidate();
-            playThrough(reader);
-            ours.push_back(gapOf(totalMs));
-            bare.push_back(gapOf(bareMpv.playAllMs(files)));
+            const auto oursRun = heardGaps(sound, [&] { playThrough(reader); });
+            ours.insert(ours.end(), oursRun.begin(), oursRun.end());
+            const auto bareRun = heardGaps(sound, [&] { bareMpv.playAllMs(surahFiles); });
+            bare.insert(bare.end(), bareRun.begin(), bareRun.end());
         }
+        AudioPlayer::setAudioOutput(QStringLiteral("null"));
+        spread("cached, ours", ours);
+        spread("cached, bare libmpv", bare);
         cachedGapMs = bench::median(ours);
-        bench::figure(QStringLiteral("playback: gap between two cached ayahs (vs bare libmpv)"),
+        bench::figure(QStringLiteral("playback: silence heard between two cached ayahs "
+                                     "(vs bare libmpv)"),
                       cachedGapMs, bench::median(bare), QStringLiteral("ms"));
     }
 
@@ -295,7 +334,7 @@ int main(int argc, char **argv)
     // ahead of it), each answer 150 ms after its request.
     {
         constexpr int delayMs = 150;
-        bench::BodyServer slow(toneBytes, delayMs);
+        bench::BodyServer slow(tones, delayMs);
         PreferenceStore::instance().setString(
             QStringLiteral("audioArchiveUrl"),
             QStringLiteral("http://127.0.0.1:%1/data/").arg(slow.port()));
@@ -306,31 +345,29 @@ int main(int argc, char **argv)
             for (const QString &file : slowFiles)
                 QFile::remove(file);
         };
-        const double audioMs = 1000.0 * bench::audioSeconds(tone) * slowFiles.size();
-        std::vector<double> gaps, presses;
-        Reader reader(remote, surah, items, 1);
-        QElapsedTimer sinceFirst;
-        double totalMs = 0;
-        reader.onStart = [&] {
-            if (!sinceFirst.isValid())
-                sinceFirst.start();
-        };
-        reader.onStop = [&] { totalMs = sinceFirst.nsecsElapsed() / 1e6; };
-        for (int run = 0; run < 3; ++run) {
-            forget();
-            sinceFirst.invalidate();
-            playThrough(reader);
-            gaps.push_back((totalMs - audioMs) / (slowFiles.size() - 1));
+        // Heard through the same sound server as the cached gap, which it is set against.
+        if (sound.isRunning()) {
+            AudioPlayer::setAudioOutput(QStringLiteral("pulse"));
+            std::vector<double> gaps;
+            Reader reader(remote, surah, items, 1);
+            for (int run = 0; run < 3; ++run) {
+                forget();
+                const auto runGaps = heardGaps(sound, [&] { playThrough(reader); });
+                gaps.insert(gaps.end(), runGaps.begin(), runGaps.end());
+            }
+            AudioPlayer::setAudioOutput(QStringLiteral("null"));
+            spread("cold cache, ours", gaps);
+            bench::figure(QStringLiteral("playback: silence heard between two ayahs, cold cache, "
+                                         "150 ms server (vs cached)"),
+                          bench::median(gaps), cachedGapMs, QStringLiteral("ms"));
         }
         // A reader of its own each time, as for the cached first press: a paused engine
         // reports playing as soon as it resumes, before the new file has arrived.
+        std::vector<double> presses;
         for (int i = 0; i < 7; ++i) {
             forget();
             presses.push_back(firstPressMs());
         }
-        bench::figure(QStringLiteral(
-                          "playback: gap between two ayahs, cold cache, 150 ms server (vs cached)"),
-                      bench::median(gaps), cachedGapMs, QStringLiteral("ms"));
         bench::figure(QStringLiteral("playback: first long press, cold cache, 150 ms server "
                                      "(vs delay + cached)"),
                       bench::median(presses), delayMs + cachedFirstPressMs, QStringLiteral("ms"));
