@@ -1,10 +1,12 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Noravel
 
 // A centred, right-to-left text with stretches of it marked on the theme's highlight colour.
 // The text is laid out once, as one run: the marks are rectangles drawn behind the letters
 // they cover, so a mark that starts or ends inside a word leaves its letters joined. Never
-// read as markup.
+// read as markup. Only the kind of text a line needs is made (a list row keeps what it made
+// when reused): most lines of a result list are never marked, and a TextEdit is heavy.
 Item {
     id: root
     property string text
@@ -14,9 +16,21 @@ Item {
     property color color: Theme.ink
     readonly property bool highlighted: marks.length > 0
     // The rectangles behind the marked letters, one per marked stretch of a line.
-    readonly property var markRects: highlighted ? rectsOf(marks, edit.text, edit.font, edit.width, edit.contentWidth, edit.contentHeight) : []
+    readonly property var markRects: highlighted && edit !== null
+                                     ? rectsOf(marks, edit.text, edit.font, edit.width, edit.contentWidth, edit.contentHeight) : []
+    property TextEdit edit: null
+    property Text plain: null
 
-    implicitHeight: highlighted ? edit.implicitHeight : plain.implicitHeight
+    implicitHeight: highlighted ? (edit ? edit.implicitHeight : 0) : (plain ? plain.implicitHeight : 0)
+
+    function make() {
+        if (highlighted && !edit)
+            edit = editComponent.createObject(root) as TextEdit
+        else if (!highlighted && !plain)
+            plain = plainComponent.createObject(root) as Text
+    }
+    onHighlightedChanged: make()
+    Component.onCompleted: make()
 
     // The arguments after the marks only make the binding follow the layout.
     function rectsOf(marks, text, font, width, contentWidth, contentHeight) {
@@ -27,8 +41,8 @@ Item {
             const end = start + marks[m + 1]
             const lines = []
             for (let p = start; p < end; ++p) {
-                const a = edit.positionToRectangle(p)
-                const b = edit.positionToRectangle(p + 1)
+                const a = root.edit.positionToRectangle(p)
+                const b = root.edit.positionToRectangle(p + 1)
                 if (a.y !== b.y)
                     continue // the letter ends its line
                 const line = lines.find(l => l.y === a.y)
@@ -57,34 +71,38 @@ Item {
             color: Theme.highlight
         }
     }
-    Text {
-        id: plain
-        objectName: "plainText"
-        width: root.width
-        visible: !root.highlighted
-        text: root.highlighted ? "" : "\u200F" + root.text
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        horizontalAlignment: Text.AlignHCenter
-        font: root.font
-        color: root.color
+    Component {
+        id: plainComponent
+        Text {
+            objectName: "plainText"
+            width: root.width
+            visible: !root.highlighted
+            text: root.highlighted ? "" : "\u200F" + root.text
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            horizontalAlignment: Text.AlignHCenter
+            font: root.font
+            color: root.color
+        }
     }
     // Read only and disabled: it only lays the text out where the marks can be measured;
     // clicks go to the row beneath.
-    TextEdit {
-        id: edit
-        objectName: "markedText"
-        width: root.width
-        visible: root.highlighted
-        enabled: false
-        readOnly: true
-        activeFocusOnPress: false
-        selectByMouse: false
-        text: root.highlighted ? "\u200F" + root.text : ""
-        textFormat: TextEdit.PlainText
-        wrapMode: TextEdit.Wrap
-        horizontalAlignment: TextEdit.AlignHCenter
-        font: root.font
-        color: root.color
+    Component {
+        id: editComponent
+        TextEdit {
+            objectName: "markedText"
+            width: root.width
+            visible: root.highlighted
+            enabled: false
+            readOnly: true
+            activeFocusOnPress: false
+            selectByMouse: false
+            text: root.highlighted ? "\u200F" + root.text : ""
+            textFormat: TextEdit.PlainText
+            wrapMode: TextEdit.Wrap
+            horizontalAlignment: TextEdit.AlignHCenter
+            font: root.font
+            color: root.color
+        }
     }
 }
