@@ -23,6 +23,7 @@ Item {
         sourceSize.width: side
         sourceSize.height: side
         mipmap: false
+        cache: false
     }
 
     AnimateOnBuildWidget {
@@ -39,8 +40,11 @@ Item {
                 width: 270
                 height: width * aspect
                 tint: Theme.dark
-                // Still transparent when the first frame is drawn: decoded off that path.
+                // Still transparent when the first frame is drawn: decoded off that path, at
+                // the size it is drawn, not the file's 540 px.
                 asynchronous: true
+                sourceSize.width: Math.ceil(width * Screen.devicePixelRatio)
+                cache: false
             }
             Item { width: 1; height: 24 }
             Text {

@@ -21,6 +21,9 @@ Item {
     // shared atlas for a texture and sampler of its own, which the software GL rasterizer
     // pays for with new shaders compiled at the first frame that shows it.
     property alias mipmap: picture.mipmap
+    // Off for a picture shown once (the splash's): it is freed with its item instead of
+    // staying in the picture cache.
+    property alias cache: picture.cache
 
     implicitWidth: picture.implicitWidth
     implicitHeight: picture.implicitHeight
