@@ -61,23 +61,13 @@ Item {
     }
     StackView.onActivated: contentNavigator.forceActiveFocus()
 
-    function showAboutUsDialog() { return openAbout(false) }
-    function showAboutBookDialog() { return openAbout(true) }
-    // The dialogs (and the blur they bring) are loaded at the first request, not with
-    // the home screen.
-    property var aboutDialog: null
-    function openAbout(aboutBook) {
-        if (!aboutDialog)
-            aboutDialog = Qt.createComponent(Qt.resolvedUrl("AboutDialog.qml"))
-        const dialog = aboutDialog.createObject(home, { aboutBook: aboutBook })
-        dialog.closed.connect(dialog.destroy)
-        dialog.open()
-        return dialog
-    }
-
-    Component { id: shortcutsSheet; ShortcutsDialog {} }
-    function showShortcuts(): ShortcutsDialog {
-        const dialog = shortcutsSheet.createObject(home) as ShortcutsDialog
+    function showAboutUsDialog() { return openDialog("AboutDialog.qml", { aboutBook: false }) }
+    function showAboutBookDialog() { return openDialog("AboutDialog.qml", { aboutBook: true }) }
+    function showShortcuts() { return openDialog("ShortcutsDialog.qml", {}) }
+    // The dialogs (and the types and blur they bring) are loaded at the first request, not
+    // with the home screen: named by file, a dialog's type is not loaded with this one.
+    function openDialog(file: string, properties: var): var {
+        const dialog = Qt.createComponent(Qt.resolvedUrl(file)).createObject(home, properties) as Popup
         dialog.closed.connect(dialog.destroy)
         dialog.open()
         return dialog

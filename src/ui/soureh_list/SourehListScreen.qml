@@ -20,9 +20,9 @@ FocusScope {
         view: screen.StackView.view
     }
 
-    Component { id: aheadDialog; DownloadAheadDialog {} }
-    function openDownloadAhead(): DownloadAheadDialog {
-        const dialog = aheadDialog.createObject(screen) as DownloadAheadDialog
+    // Loaded at the first request, by file, so that its type is not loaded with the list.
+    function openDownloadAhead() {
+        const dialog = Qt.createComponent(Qt.resolvedUrl("DownloadAheadDialog.qml")).createObject(screen) as Popup
         dialog.closed.connect(dialog.destroy)
         dialog.open()
         return dialog

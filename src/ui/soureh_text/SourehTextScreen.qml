@@ -71,13 +71,15 @@ FocusScope {
             controller.nextAye()
     }
 
-    // Dialogs are made when asked for and destroyed when closed. A closed dialog leaves the
-    // keyboard with the window's root, where no key does anything: it is handed back to the
-    // reader's control that had it, or to the reader. Not while another of its dialogs is
-    // open: one dialog may open the next as it closes (the options open the range).
+    // Dialogs are made when asked for and destroyed when closed. Named by file, a dialog's
+    // type is loaded at its first request, not with the reader's type (which the home screen
+    // loads). A closed dialog leaves the keyboard with the window's root, where no key does
+    // anything: it is handed back to the reader's control that had it, or to the reader. Not
+    // while another of its dialogs is open: one dialog may open the next as it closes (the
+    // options open the range).
     property int openDialogs: 0
-    function openDialog(component, properties) {
-        const dialog = component.createObject(screen, properties)
+    function openDialog(file, properties) {
+        const dialog = Qt.createComponent(Qt.resolvedUrl(file)).createObject(screen, properties)
         const before = screen.Window.activeFocusItem
         // A control reached by the keyboard shows its ring again.
         const reason = before && before.visualFocus === true ? Qt.TabFocusReason : Qt.PopupFocusReason
@@ -105,25 +107,25 @@ FocusScope {
         return false
     }
     function showPageDialog() {
-        const d = openDialog(numberDialog, { maximum: 604, startValue: controller.currentPage,
-                                             confirmTitle: "برو به صفحه" })
+        const d = openDialog("NumberDialog.qml", { maximum: 604, startValue: controller.currentPage,
+                                                   confirmTitle: "برو به صفحه" })
         d.chosen.connect(page => controller.choosePage(page))
         return d
     }
     function showJuzDialog() {
-        const d = openDialog(numberDialog, { maximum: 30, startValue: controller.currentJuz,
-                                             confirmTitle: "برو به جز" })
+        const d = openDialog("NumberDialog.qml", { maximum: 30, startValue: controller.currentJuz,
+                                                   confirmTitle: "برو به جز" })
         d.chosen.connect(juz => controller.chooseJuz(juz))
         return d
     }
     function showAyeDialog() {
-        const d = openDialog(numberDialog, { maximum: screen.soureh.verse, startValue: controller.currentVerse,
-                                             confirmTitle: "برو به آیه" })
+        const d = openDialog("NumberDialog.qml", { maximum: screen.soureh.verse, startValue: controller.currentVerse,
+                                                   confirmTitle: "برو به آیه" })
         d.chosen.connect(aye => controller.chooseAye(aye))
         return d
     }
     function showReadingLanguageDialog() {
-        const d = openDialog(readingLanguageDialog, {
+        const d = openDialog("ReadingLanguageDialog.qml", {
             runningSleepMinutes: controller.sleepMinutes,
             sleepRemaining: Qt.binding(() => controller.sleepRemaining)
         })
@@ -138,7 +140,7 @@ FocusScope {
     // From this ayah to itself, or to the end of the range set here when that lies after it.
     function showRangeDialog(ayeNumber: int) {
         const set = controller.rangeStart > 0
-        const d = openDialog(rangeDialog, {
+        const d = openDialog("RepeatRangeDialog.qml", {
             ayahCount: screen.soureh.verse,
             first: ayeNumber,
             last: set && controller.rangeEnd >= ayeNumber ? controller.rangeEnd : ayeNumber,
@@ -156,7 +158,7 @@ FocusScope {
     function showDownloadDialog() {
         if (!controller.requestDownloadAll())
             return null
-        const d = openDialog(downloadLanguageDialog, {})
+        const d = openDialog("DownloadLanguageDialog.qml", {})
         d.chosen.connect(language => controller.startDownloadAll(language))
         return d
     }
@@ -167,20 +169,14 @@ FocusScope {
             AyeActions.bookmark(item)
     }
     function showOptions(item) {
-        const d = openDialog(optionsDialog, { item: item, heading: "سوره " + screen.soureh.name
-                                                                 + " - آیه " + Helpers.arabicNumber(item.verse) })
+        const d = openDialog("QuranOptionsDialog.qml", { item: item, heading: "سوره " + screen.soureh.name
+                                                                         + " - آیه " + Helpers.arabicNumber(item.verse) })
         d.repeatRequested.connect(ayeNumber => screen.showRangeDialog(ayeNumber))
         return d
     }
     function showTalighe(text) {
-        return openDialog(taligheDialog, { text: text })
+        return openDialog("TaligheDialog.qml", { text: text })
     }
-    Component { id: numberDialog; NumberDialog {} }
-    Component { id: readingLanguageDialog; ReadingLanguageDialog {} }
-    Component { id: downloadLanguageDialog; DownloadLanguageDialog {} }
-    Component { id: optionsDialog; QuranOptionsDialog {} }
-    Component { id: rangeDialog; RepeatRangeDialog {} }
-    Component { id: taligheDialog; TaligheDialog {} }
 
     Keys.onPressed: event => {
         const ctrl = event.modifiers & Qt.ControlModifier
