@@ -113,7 +113,8 @@ Item {
 
             keyClick(Qt.Key_Escape)
             tryVerify(() => !dialog.visible)
-            compare(part(screen, "downloadAheadBar").visible, false)
+            const bar = findChild(screen, "downloadAheadBar")
+            verify(!bar || !bar.visible, "nothing to show at the foot of the list")
         }
 
         // Without a source the dialog says so and nothing starts; with one, the space

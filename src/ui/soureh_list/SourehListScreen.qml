@@ -163,12 +163,30 @@ FocusScope {
         }
     }
 
-    DownloadAheadBar {
+    // The download ahead's progress or outcome, made the first time there is one to show:
+    // most sessions never download ahead.
+    Item {
         id: aheadBar
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: implicitHeight
-        onResume: screen.openDownloadAhead()
+        height: bar ? bar.implicitHeight : 0
+        property DownloadAheadBar bar: null
+        readonly property bool due: DownloadAheadController.running
+                                    || DownloadAheadController.resultText !== ""
+                                    || DownloadAheadController.unfinishedText !== ""
+        onDueChanged: make()
+        Component.onCompleted: make()
+        function make() {
+            if (due && !bar)
+                bar = barComponent.createObject(aheadBar) as DownloadAheadBar
+        }
+        Component {
+            id: barComponent
+            DownloadAheadBar {
+                width: aheadBar.width
+                onResume: screen.openDownloadAhead()
+            }
+        }
     }
 }
