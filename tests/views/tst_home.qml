@@ -140,6 +140,7 @@ Item {
             const button = findChild(home, data.button)
             compare(button.tip, data.before)
             mouseMove(button, button.width / 2, button.height / 2)
+            compare(shownToolTips().length, 0, "the first hover waits for the delay too")
             mouseClick(button) // long before the tooltip's 500 ms delay is over
             tryVerify(() => shownToolTips().length === 1, 3000, "the tooltip appears")
             const tip = shownToolTips()[0]

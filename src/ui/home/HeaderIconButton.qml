@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import Noravel
@@ -41,11 +42,21 @@ ToolButton {
         }
     }
     // A tooltip of its own rather than the shared attached one: the attached tooltip takes
-    // its text when it is asked to show, so a click within the delay left the old text.
-    ToolTip {
-        visible: root.hovered || root.visualFocus
-        delay: 500
-        text: "\u200F" + root.tip
-        font.family: Theme.defaultFamily
+    // its text when it is asked to show, so a click within the delay left the old text. Made
+    // the first time it is due: most buttons never are.
+    readonly property bool tipDue: hovered || visualFocus
+    property ToolTip tipPopup: null
+    onTipDueChanged: {
+        if (tipDue && !tipPopup)
+            tipPopup = tipComponent.createObject(root) as ToolTip
+    }
+    Component {
+        id: tipComponent
+        ToolTip {
+            visible: root.tipDue
+            delay: 500
+            text: "\u200F" + root.tip
+            font.family: Theme.defaultFamily
+        }
     }
 }
