@@ -163,17 +163,21 @@ private Q_SLOTS:
     {
         QTemporaryDir assets;
         // A real ID is truncated, a real Id and Verse too; NULLs read as defaults.
+        // A time column is optional text.
         const QString lenient = makeFixture(
             assets, "lenient.db",
             "UPDATE Quran SET ID = 12.9 WHERE ID = 1;"
             "UPDATE Quran SET talighe = NULL, hizb = NULL WHERE verse = 2 AND chapter = 1;"
-            "INSERT INTO ChapterProperty VALUES (7.0, NULL, 'مکی', 4.5);");
+            "INSERT INTO ChapterProperty VALUES (7.0, NULL, 'مکی', 4.5);"
+            "ALTER TABLE Quran ADD COLUMN time TEXT; UPDATE Quran SET time = '۱۴۰۲' WHERE ID = 3;");
         testsupport::TempAppSupport support;
         DatabaseService service(lenient);
         const auto ayahs = testsupport::await(service.getAyeAll());
         QCOMPARE(ayahs[0]->id, 12);
         QCOMPARE(ayahs[1]->talighe, QString());
         QCOMPARE(ayahs[1]->hizb, 0);
+        QCOMPARE(ayahs[1]->time, std::nullopt);
+        QCOMPARE(ayahs[2]->time, QStringLiteral("۱۴۰۲"));
         const auto seventh = testsupport::await(service.getSourehById(7));
         QCOMPARE(seventh->id, 7);
         QCOMPARE(seventh->name, QString());
@@ -191,6 +195,9 @@ private Q_SLOTS:
                                   << "'juz' holds a value of storage class text";
         QTest::newRow("blob in Arabic") << "UPDATE Quran SET Arabic = X'05' WHERE ID = 1;"
                                         << "'Arabic' holds a value of storage class blob";
+        QTest::newRow("integer time") << "ALTER TABLE Quran ADD COLUMN time;"
+                                         "UPDATE Quran SET time = 5 WHERE ID = 4;"
+                                      << "'time' holds a value of storage class integer";
         QTest::newRow("no Quran table") << "DROP TABLE Quran;"
                                         << "no such table: Quran";
     }

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 class SqlRow;
 
@@ -24,6 +26,8 @@ struct SourehItem {
     QString search;
     std::optional<QString> time;
 
+    // The columns fromMap reads, by name.
+    static std::span<const std::string_view> columns();
     static std::shared_ptr<SourehItem> fromMap(const SqlRow &row);
 };
 using SourehItemPtr = std::shared_ptr<SourehItem>;
