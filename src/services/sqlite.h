@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -74,6 +75,28 @@ private:
     std::unordered_map<std::string, std::unique_ptr<SqliteStatement>> m_statements;
 };
 
+// Records made in blocks that grow from two to 64, each record sharing its block's count,
+// instead of one allocation per record: see SqlRow's texts for why. A record kept alone
+// keeps its block's others, and their texts, with it.
+template <class Record>
+class RecordBlocks {
+public:
+    std::shared_ptr<Record> next()
+    {
+        if (m_used == m_size) {
+            m_size = std::min<size_t>(64, m_size * 2);
+            m_block = std::make_shared<Record[]>(m_size);
+            m_used = 0;
+        }
+        return std::shared_ptr<Record>(m_block, &m_block[m_used++]);
+    }
+
+private:
+    std::shared_ptr<Record[]> m_block;
+    size_t m_size = 1;
+    size_t m_used = 1;
+};
+
 // SELECT * FROM table [WHERE filter], with one bound integer when a filter is given, read
 // into Records on the calling thread, in stored order.
 template <class Record>
@@ -90,7 +113,11 @@ std::vector<std::shared_ptr<Record>> selectAll(SqliteConnection &db, const char 
         statement.bind(1, *bound);
     std::vector<std::shared_ptr<Record>> rows;
     const SqlRow row(statement.handle(), Record::columns());
-    while (statement.step())
-        rows.push_back(Record::fromMap(row));
+    RecordBlocks<Record> records;
+    while (statement.step()) {
+        std::shared_ptr<Record> record = records.next();
+        Record::fromMap(row, *record);
+        rows.push_back(std::move(record));
+    }
     return rows;
 }

@@ -15,12 +15,10 @@ std::span<const std::string_view> Soureh::columns()
     return names;
 }
 
-std::shared_ptr<Soureh> Soureh::fromMap(const SqlRow &row)
+void Soureh::fromMap(const SqlRow &row, Soureh &into)
 {
-    auto s = std::make_shared<Soureh>();
-    s->id = row.number(Id);
-    s->name = row.text(Name);
-    s->nozol = row.text(Nozol);
-    s->verse = row.number(Verse);
-    return s;
+    into.id = row.number(Id);
+    into.name = row.text(Name);
+    into.nozol = row.text(Nozol);
+    into.verse = row.number(Verse);
 }

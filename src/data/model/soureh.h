@@ -18,6 +18,7 @@ struct Soureh {
 
     // The columns fromMap reads, by name.
     static std::span<const std::string_view> columns();
-    static std::shared_ptr<Soureh> fromMap(const SqlRow &row);
+    // Fills a default-constructed record from the row.
+    static void fromMap(const SqlRow &row, Soureh &into);
 };
 using SourehPtr = std::shared_ptr<Soureh>;

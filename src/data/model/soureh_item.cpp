@@ -17,19 +17,17 @@ std::span<const std::string_view> SourehItem::columns()
     return names;
 }
 
-std::shared_ptr<SourehItem> SourehItem::fromMap(const SqlRow &row)
+void SourehItem::fromMap(const SqlRow &row, SourehItem &into)
 {
-    auto a = std::make_shared<SourehItem>();
-    a->id = row.number(Id);
-    a->arabic = row.text(Arabic);
-    a->chapter = row.integer(Chapter);
-    a->verse = row.integer(Verse);
-    a->juz = row.integer(Juz);
-    a->hizb = row.integer(Hizb);
-    a->page = row.integer(Page);
-    a->tr = row.text(Tr);
-    a->talighe = row.text(Talighe);
-    a->search = row.text(Search);
-    a->time = row.optionalText(Time);
-    return a;
+    into.id = row.number(Id);
+    into.arabic = row.text(Arabic);
+    into.chapter = row.integer(Chapter);
+    into.verse = row.integer(Verse);
+    into.juz = row.integer(Juz);
+    into.hizb = row.integer(Hizb);
+    into.page = row.integer(Page);
+    into.tr = row.text(Tr);
+    into.talighe = row.text(Talighe);
+    into.search = row.text(Search);
+    into.time = row.optionalText(Time);
 }

@@ -28,6 +28,7 @@ struct SourehItem {
 
     // The columns fromMap reads, by name.
     static std::span<const std::string_view> columns();
-    static std::shared_ptr<SourehItem> fromMap(const SqlRow &row);
+    // Fills a default-constructed record from the row.
+    static void fromMap(const SqlRow &row, SourehItem &into);
 };
 using SourehItemPtr = std::shared_ptr<SourehItem>;

@@ -4,11 +4,17 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
+// In UTF-16 code units, each string's terminator included.
+constexpr qsizetype firstBlock = 128;
+constexpr qsizetype largestBlock = 8192;
+
 const char *storageClassName(int type)
 {
     switch (type) {
@@ -40,6 +46,47 @@ SqlRow::SqlRow(sqlite3_stmt *stmt, std::span<const std::string_view> columns)
             }
         }
     }
+}
+
+SqlRow::~SqlRow()
+{
+    releaseBlock();
+}
+
+void SqlRow::releaseBlock() const
+{
+    if (m_block.data && m_block.data->ref_.fetchAndAddOrdered(-m_block.held) == m_block.held)
+        QTypedArrayData<char16_t>::deallocate(m_block.data);
+    m_block.data = nullptr;
+}
+
+QString SqlRow::copy(const char16_t *text, qsizetype size) const
+{
+    // An empty text is Qt's shared empty string, as QString(text, 0) makes it.
+    if (size == 0)
+        return QString(reinterpret_cast<const QChar *>(text), 0);
+    if (m_block.end - m_block.next <= size) {
+        releaseBlock();
+        const qsizetype capacity =
+            std::max({size + 1, firstBlock, std::min(largestBlock, 2 * m_block.capacity)});
+        const auto [data, start] = QTypedArrayData<char16_t>::allocate(capacity);
+        Q_CHECK_PTR(data);
+        // The row takes at once every reference its strings could need (each takes at
+        // least two code units) and hands them out one by one: a locked increment per
+        // string would wait for the text just copied to reach memory.
+        const int held = int(capacity / 2 + 1);
+        data->ref_.storeRelaxed(held);
+        m_block = {data, start, start + capacity, capacity, held};
+    }
+    char16_t *const start = m_block.next;
+    std::memcpy(start, text, size_t(size) * sizeof(char16_t));
+    start[size] = u'\0';
+    m_block.next = start + size + 1;
+    --m_block.held;
+    // The string begins inside a block that others share: Qt's strings allow that (it is
+    // how they drop a prefix in place), and detach before any change while shared.
+    return QString(
+        QString::DataPointer(static_cast<QTypedArrayData<char16_t> *>(m_block.data), start, size));
 }
 
 void SqlRow::wrongType(int column, const char *wanted, int type) const
@@ -101,9 +148,9 @@ QString SqlRow::text(int column) const
         return {};
     if (type != SQLITE_TEXT)
         wrongType(column, "text", type);
-    // A copy for a UTF-16 database (the shipped one); SQLite converts any other.
-    const auto *text = static_cast<const QChar *>(sqlite3_value_text16(value));
-    return QString(text, sqlite3_value_bytes16(value) / 2);
+    // SQLite hands a UTF-16 database's text (the shipped one) as it is and converts any other.
+    const auto *text = static_cast<const char16_t *>(sqlite3_value_text16(value));
+    return copy(text, sqlite3_value_bytes16(value) / 2);
 }
 
 std::optional<QString> SqlRow::optionalText(int column) const
