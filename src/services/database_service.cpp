@@ -122,9 +122,9 @@ QCoro::Task<DatabaseService::Database> DatabaseService::database()
 
 QCoro::Task<SourehPtr> DatabaseService::getSourehById(std::int64_t id)
 {
-    sqlite3 *db = (co_await database())->handle();
+    SqliteConnection *db = (co_await database()).get();
     auto rows = co_await m_worker->run(
-        [db, id] { return selectAll(db, "ChapterProperty", "Id = ?", id, &Soureh::fromMap); });
+        [db, id] { return selectAll<Soureh>(*db, "ChapterProperty", "Id = ?", id); });
     if (rows.empty())
         throw IndexError("no surah with Id " + std::to_string(id));
     co_return rows.front();
@@ -132,21 +132,20 @@ QCoro::Task<SourehPtr> DatabaseService::getSourehById(std::int64_t id)
 
 QCoro::Task<std::vector<SourehPtr>> DatabaseService::sourehList()
 {
-    sqlite3 *db = (co_await database())->handle();
+    SqliteConnection *db = (co_await database()).get();
     co_return co_await m_worker->run(
-        [db] { return selectAll(db, "ChapterProperty", nullptr, std::nullopt, &Soureh::fromMap); });
+        [db] { return selectAll<Soureh>(*db, "ChapterProperty", nullptr, std::nullopt); });
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::ayahsWhere(const char *filter,
                                                                     std::int64_t value)
 {
-    sqlite3 *db = (co_await database())->handle();
+    SqliteConnection *db = (co_await database()).get();
     std::optional<std::int64_t> bound;
     if (filter)
         bound = value;
-    co_return co_await m_worker->run([db, filter, bound] {
-        return selectAll(db, "Quran", filter, bound, &SourehItem::fromMap);
-    });
+    co_return co_await m_worker->run(
+        [db, filter, bound] { return selectAll<SourehItem>(*db, "Quran", filter, bound); });
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getAyeAll()

@@ -34,22 +34,38 @@ SqliteConnection SqliteConnection::openReadOnly(const QString &path)
 }
 
 SqliteConnection::SqliteConnection(SqliteConnection &&other) noexcept
-    : m_db(std::exchange(other.m_db, nullptr))
+    : m_db(std::exchange(other.m_db, nullptr)), m_statements(std::move(other.m_statements))
 {
 }
 
 SqliteConnection &SqliteConnection::operator=(SqliteConnection &&other) noexcept
 {
     if (this != &other) {
-        sqlite3_close_v2(m_db);
+        close();
         m_db = std::exchange(other.m_db, nullptr);
+        m_statements = std::move(other.m_statements);
     }
     return *this;
 }
 
 SqliteConnection::~SqliteConnection()
 {
+    close();
+}
+
+// Statements first: a connection with statements left would only close with the last one.
+void SqliteConnection::close()
+{
+    m_statements.clear();
     sqlite3_close_v2(m_db);
+}
+
+SqliteStatement &SqliteConnection::statement(const std::string &sql)
+{
+    auto &kept = m_statements[sql];
+    if (!kept)
+        kept = std::make_unique<SqliteStatement>(m_db, sql);
+    return *kept;
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *db, const std::string &sql) : m_db(db), m_sql(sql)
@@ -79,56 +95,8 @@ bool SqliteStatement::step()
     throw QueryError("query '" + m_sql + "' failed: " + sqlite3_errmsg(m_db));
 }
 
-StatementRow::StatementRow(const SqliteStatement &statement) : m_stmt(statement.handle())
+void SqliteStatement::reset()
 {
-    const int count = sqlite3_column_count(m_stmt);
-    m_columns.reserve(count);
-    for (int i = 0; i < count; ++i)
-        m_columns.emplace_back(sqlite3_column_name(m_stmt, i));
-}
-
-int StatementRow::indexOf(std::string_view column) const
-{
-    // Records ask for the same names in the same order on every row: the entry after the
-    // last hit is nearly always the one.
-    const size_t n = m_lookups.size();
-    for (size_t k = 0; k < n; ++k) {
-        const size_t i = (m_next + k) % n;
-        if (m_lookups[i].name == column) {
-            m_next = i + 1;
-            return m_lookups[i].index;
-        }
-    }
-    int index = -1;
-    for (size_t i = 0; i < m_columns.size(); ++i) {
-        if (m_columns[i] == column) {
-            index = int(i);
-            break;
-        }
-    }
-    m_lookups.push_back({std::string(column), index});
-    m_next = m_lookups.size();
-    return index;
-}
-
-SqlValue StatementRow::value(std::string_view column) const
-{
-    const int c = indexOf(column);
-    if (c < 0)
-        return SqlValue::null();
-    switch (sqlite3_column_type(m_stmt, c)) {
-    case SQLITE_INTEGER:
-        return SqlValue::ofInteger(sqlite3_column_int64(m_stmt, c));
-    case SQLITE_FLOAT:
-        return SqlValue::ofReal(sqlite3_column_double(m_stmt, c));
-    case SQLITE_TEXT: {
-        // A copy for a UTF-16 database (the shipped one); SQLite converts any other.
-        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(m_stmt, c));
-        return SqlValue::ofText(QString(text, sqlite3_column_bytes16(m_stmt, c) / 2));
-    }
-    case SQLITE_BLOB:
-        return SqlValue::ofBlob();
-    default:
-        return SqlValue::null();
-    }
+    // Its result repeats the failure the last step already reported.
+    sqlite3_reset(m_stmt);
 }

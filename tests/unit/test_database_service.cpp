@@ -51,6 +51,25 @@ QString makeFixture(const QTemporaryDir &dir, const QString &name, const QString
 
 using testsupport::readFile;
 
+// Every ayah's texts (Arabic, tr, talighe, search) as SQLite gives them, in stored order.
+std::vector<std::array<QString, 4>> textsBySql(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(db, "SELECT Arabic, tr, talighe, search FROM Quran", -1, &stmt, nullptr);
+    std::vector<std::array<QString, 4>> texts;
+    while (sqlite3_step(stmt) == SQLITE_ROW) {
+        auto &row = texts.emplace_back();
+        for (int c = 0; c < 4; ++c)
+            row[c] = QString(static_cast<const QChar *>(sqlite3_column_text16(stmt, c)),
+                             sqlite3_column_bytes16(stmt, c) / 2);
+    }
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return texts;
+}
+
 // Runs a query and returns the failure text, or an empty string if it succeeded.
 template <class Task>
 QString failureOf(Task task)
@@ -163,17 +182,21 @@ private Q_SLOTS:
     {
         QTemporaryDir assets;
         // A real ID is truncated, a real Id and Verse too; NULLs read as defaults.
+        // A time column is optional text.
         const QString lenient = makeFixture(
             assets, "lenient.db",
             "UPDATE Quran SET ID = 12.9 WHERE ID = 1;"
             "UPDATE Quran SET talighe = NULL, hizb = NULL WHERE verse = 2 AND chapter = 1;"
-            "INSERT INTO ChapterProperty VALUES (7.0, NULL, 'مکی', 4.5);");
+            "INSERT INTO ChapterProperty VALUES (7.0, NULL, 'مکی', 4.5);"
+            "ALTER TABLE Quran ADD COLUMN time TEXT; UPDATE Quran SET time = '۱۴۰۲' WHERE ID = 3;");
         testsupport::TempAppSupport support;
         DatabaseService service(lenient);
         const auto ayahs = testsupport::await(service.getAyeAll());
         QCOMPARE(ayahs[0]->id, 12);
         QCOMPARE(ayahs[1]->talighe, QString());
         QCOMPARE(ayahs[1]->hizb, 0);
+        QCOMPARE(ayahs[1]->time, std::nullopt);
+        QCOMPARE(ayahs[2]->time, QStringLiteral("۱۴۰۲"));
         const auto seventh = testsupport::await(service.getSourehById(7));
         QCOMPARE(seventh->id, 7);
         QCOMPARE(seventh->name, QString());
@@ -191,6 +214,9 @@ private Q_SLOTS:
                                   << "'juz' holds a value of storage class text";
         QTest::newRow("blob in Arabic") << "UPDATE Quran SET Arabic = X'05' WHERE ID = 1;"
                                         << "'Arabic' holds a value of storage class blob";
+        QTest::newRow("integer time") << "ALTER TABLE Quran ADD COLUMN time;"
+                                         "UPDATE Quran SET time = 5 WHERE ID = 4;"
+                                      << "'time' holds a value of storage class integer";
         QTest::newRow("no Quran table") << "DROP TABLE Quran;"
                                         << "no such table: Quran";
     }
@@ -207,6 +233,55 @@ private Q_SLOTS:
         QVERIFY2(failure.contains(expected), qPrintable(failure));
         // The user's copy is left exactly as it was.
         QCOMPARE(readFile(support.file("quran.db")), readFile(broken));
+    }
+
+    void textsAreSqlitesAndOutliveTheirRecords_data()
+    {
+        QTest::addColumn<bool>("shipped");
+        QTest::addColumn<QString>("sql");
+        // Thousands of ayahs, so many strings share memory.
+        QTest::newRow("shipped database") << true << QString();
+        QTest::newRow("long, empty and null texts")
+            << false
+            << "UPDATE Quran SET tr = replace(hex(zeroblob(6000)), '00', 'تا') WHERE ID = 2;"
+               "UPDATE Quran SET search = NULL WHERE ID = 3;";
+    }
+
+    void textsAreSqlitesAndOutliveTheirRecords()
+    {
+        QFETCH(bool, shipped);
+        QFETCH(QString, sql);
+        QTemporaryDir assets;
+        testsupport::TempAppSupport support;
+        testsupport::registerAssets();
+        const auto service =
+            shipped ? std::make_unique<DatabaseService>()
+                    : std::make_unique<DatabaseService>(makeFixture(assets, "texts.db", sql));
+        auto ayahs = testsupport::await(service->getAyeAll());
+        const auto expected = textsBySql(support.file("quran.db"));
+        QCOMPARE(ayahs.size(), expected.size());
+        for (size_t i = 0; i < ayahs.size(); ++i) {
+            const SourehItem &a = *ayahs[i];
+            const std::array<QString, 4> texts = {a.arabic, a.tr, a.talighe, a.search};
+            for (size_t c = 0; c < texts.size(); ++c) {
+                QCOMPARE(texts[c], expected[i][c]);
+                QCOMPARE(texts[c].isNull(), expected[i][c].isNull());
+                QCOMPARE(texts[c].utf16()[texts[c].size()], u'\0');
+            }
+        }
+
+        // Kept past their records, strings keep their text; changing one leaves the others
+        // it may share memory with as they were.
+        QString arabic = ayahs[0]->arabic;
+        QString tr = ayahs[0]->tr;
+        const QString last = ayahs.back()->search;
+        ayahs.clear();
+        arabic += u'!';
+        QCOMPARE(arabic, expected[0][0] + u'!');
+        QCOMPARE(tr, expected[0][1]);
+        tr += u'!';
+        QCOMPARE(tr, expected[0][1] + u'!');
+        QCOMPARE(last, expected.back()[3]);
     }
 
     void failedOpeningIsTriedAgainByTheNextQuery()

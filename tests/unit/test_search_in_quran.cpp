@@ -31,9 +31,11 @@ QList<qint64> idsBySql(const char *column, const QString &text)
     const std::string sql = std::string("SELECT id FROM Quran WHERE instr(") + column + ", '"
                             + text.toStdString() + "') > 0";
     SqliteStatement statement(db.handle(), sql);
+    static constexpr std::string_view columns[] = {"ID"};
+    const SqlRow row(statement.handle(), columns);
     QList<qint64> ids;
     while (statement.step())
-        ids << sqlconv::integer(StatementRow(statement), "ID");
+        ids << row.integer(0);
     return ids;
 }
 

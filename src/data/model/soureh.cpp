@@ -1,13 +1,24 @@
 #include "data/model/soureh.h"
 
-#include "data/model/sql_value.h"
+#include "data/model/sql_row.h"
 
-std::shared_ptr<Soureh> Soureh::fromMap(const SqlRow &row)
+#include <array>
+
+namespace {
+// The columns in the order of `names`.
+enum Column { Id, Name, Nozol, Verse };
+constexpr std::array<std::string_view, 4> names = {"Id", "Name", "Nozol", "Verse"};
+} // namespace
+
+std::span<const std::string_view> Soureh::columns()
 {
-    auto s = std::make_shared<Soureh>();
-    s->id = sqlconv::number(row, "Id");
-    s->name = sqlconv::text(row, "Name");
-    s->nozol = sqlconv::text(row, "Nozol");
-    s->verse = sqlconv::number(row, "Verse");
-    return s;
+    return names;
+}
+
+void Soureh::fromMap(const SqlRow &row, Soureh &into)
+{
+    into.id = row.number(Id);
+    into.name = row.text(Name);
+    into.nozol = row.text(Nozol);
+    into.verse = row.number(Verse);
 }

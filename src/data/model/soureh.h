@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <string_view>
 
 class SqlRow;
 
@@ -14,6 +16,9 @@ struct Soureh {
     QString nozol;
     std::int64_t verse = 0;
 
-    static std::shared_ptr<Soureh> fromMap(const SqlRow &row);
+    // The columns fromMap reads, by name.
+    static std::span<const std::string_view> columns();
+    // Fills a default-constructed record from the row.
+    static void fromMap(const SqlRow &row, Soureh &into);
 };
 using SourehPtr = std::shared_ptr<Soureh>;

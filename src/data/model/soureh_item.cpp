@@ -1,26 +1,33 @@
 #include "data/model/soureh_item.h"
 
-#include "common/exception.h"
-#include "data/model/sql_value.h"
+#include "data/model/sql_row.h"
 
-std::shared_ptr<SourehItem> SourehItem::fromMap(const SqlRow &row)
+#include <array>
+
+namespace {
+// The columns in the order of `names`.
+enum Column { Id, Arabic, Chapter, Verse, Juz, Hizb, Page, Tr, Talighe, Search, Time };
+constexpr std::array<std::string_view, 11> names = {
+    "ID", "Arabic", "chapter", "verse", "juz", "hizb", "page", "tr", "talighe", "search", "time",
+};
+} // namespace
+
+std::span<const std::string_view> SourehItem::columns()
 {
-    auto a = std::make_shared<SourehItem>();
-    a->id = sqlconv::number(row, "ID");
-    a->arabic = sqlconv::text(row, "Arabic");
-    a->chapter = sqlconv::integer(row, "chapter");
-    a->verse = sqlconv::integer(row, "verse");
-    a->juz = sqlconv::integer(row, "juz");
-    a->hizb = sqlconv::integer(row, "hizb");
-    a->page = sqlconv::integer(row, "page");
-    a->tr = sqlconv::text(row, "tr");
-    a->talighe = sqlconv::text(row, "talighe");
-    a->search = sqlconv::text(row, "search");
-    SqlValue time = row.value("time");
-    if (time.type == SqlValue::Type::Text)
-        a->time = std::move(time.text);
-    else if (time.type != SqlValue::Type::Null)
-        throw TypeError(std::string("column 'time' holds a value of storage class ")
-                        + sqlTypeName(time.type) + " where text is required");
-    return a;
+    return names;
+}
+
+void SourehItem::fromMap(const SqlRow &row, SourehItem &into)
+{
+    into.id = row.number(Id);
+    into.arabic = row.text(Arabic);
+    into.chapter = row.integer(Chapter);
+    into.verse = row.integer(Verse);
+    into.juz = row.integer(Juz);
+    into.hizb = row.integer(Hizb);
+    into.page = row.integer(Page);
+    into.tr = row.text(Tr);
+    into.talighe = row.text(Talighe);
+    into.search = row.text(Search);
+    into.time = row.optionalText(Time);
 }

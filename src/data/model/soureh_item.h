@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string_view>
 
 class SqlRow;
 
@@ -24,6 +26,9 @@ struct SourehItem {
     QString search;
     std::optional<QString> time;
 
-    static std::shared_ptr<SourehItem> fromMap(const SqlRow &row);
+    // The columns fromMap reads, by name.
+    static std::span<const std::string_view> columns();
+    // Fills a default-constructed record from the row.
+    static void fromMap(const SqlRow &row, SourehItem &into);
 };
 using SourehItemPtr = std::shared_ptr<SourehItem>;
