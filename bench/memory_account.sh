@@ -5,7 +5,7 @@
 # settled (the frame marks of a NORAVEL_BENCH_HOOKS build), with the default renderer
 # under Xvfb and with QT_QUICK_BACKEND=software. Prints the account by kind of mapping, with
 # the program's own heap use from its HEAP line, and the FIGURE lines of bench/run (resident
-# memory at home, ours against the floor). Under the default renderer (llvmpipe) textures,
+# memory at home, ours against the floor, at a first run and at a later one). Under the default renderer (llvmpipe) textures,
 # compiled shaders and window buffers are heap memory of the GL driver.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -29,12 +29,15 @@ comm -23 "$work/mpv_libs" "$work/own_libs" >"$work/mpv_only"
 
 # One snapshot: the program runs in a home of its own until its home screen has settled (a
 # second after its first frame, when the probe ends it a second later); it is stopped while
-# its maps are copied.
+# its maps are copied. "first" starts from an empty home, as a first run after installing
+# does; "later" runs again in the home the first run left, as every later run does (its
+# caches filled: the copied database, the compiled shaders).
 cat >"$work/snap.sh" <<'SNAP'
 #!/usr/bin/env bash
 set -u
-exe="$1"; out="$2"; home="$3"
-rm -rf "$home"; mkdir -p "$home/run"; chmod 700 "$home/run"
+exe="$1"; out="$2"; home="$3"; run="$4"
+if [ "$run" = first ]; then rm -rf "$home"; fi
+mkdir -p "$home/run"; chmod 700 "$home/run"
 HOME="$home" XDG_DATA_HOME="$home/data" XDG_CONFIG_HOME="$home/config" \
   XDG_RUNTIME_DIR="$home/run" "$exe" >"$out.probe" 2>/dev/null &
 pid=$!
@@ -50,8 +53,10 @@ cat >"$work/all.sh" <<ALL
 set -u
 for backend in default software; do
   if [ \$backend = software ]; then export QT_QUICK_BACKEND=software; else unset QT_QUICK_BACKEND; fi
-  "$work/snap.sh" "$exe" "$work/noravel-\$backend" "$work/home"
-  "$work/snap.sh" "$floor" "$work/floor-\$backend" "$work/home"
+  for run in first later; do
+    "$work/snap.sh" "$exe" "$work/noravel-\$backend-\$run" "$work/home-ours" \$run
+    "$work/snap.sh" "$floor" "$work/floor-\$backend-\$run" "$work/home-floor" \$run
+  done
 done
 ALL
 chmod +x "$work/all.sh"
@@ -88,30 +93,34 @@ account() {  # account <smaps> <program path>
 }
 
 for backend in default software; do
-  account "$work/noravel-$backend.smaps" "$exe" >"$work/a-ours"
-  account "$work/floor-$backend.smaps" "$floor" >"$work/a-floor"
-  ours_total=$(awk '$1 == "Rss:" { print $2 }' "$work/noravel-$backend.rollup")
-  floor_total=$(awk '$1 == "Rss:" { print $2 }' "$work/floor-$backend.rollup")
-  echo "Resident memory at the home screen [$backend], MiB"
-  awk -F'\t' -v ours="$work/a-ours" -v floor="$work/a-floor" '
-    BEGIN {
-      while ((getline l < ours) > 0) { split(l, p, "\t"); o[p[1]] = p[2]; k[p[1]] = 1 }
-      while ((getline l < floor) > 0) { split(l, p, "\t"); f[p[1]] = p[2]; k[p[1]] = 1 }
-      printf "  %-66s %8s %8s %8s\n", "kind of mapping", "ours", "floor", "diff"
-      for (x in k)
-        printf "%012d\t  %-66s %8.1f %8.1f %+8.1f\n", o[x], x, o[x] / 1024, f[x] / 1024,
-               (o[x] - f[x]) / 1024 | "sort -r | cut -f2-"
-    }'
-  awk -v o="$ours_total" -v f="$floor_total" 'BEGIN {
-    printf "  %-66s %8.1f %8.1f %+8.1f\n", "total (smaps_rollup)", o / 1024, f / 1024, (o - f) / 1024 }' 
-  awk '$1 == "HEAP" && $2 == "home_settled" {
-    printf "  of the heaps: %.1f MiB allocated by ours, %.1f MiB free but kept by the allocator\n", $3 / 1024, $4 / 1024 }' \
-    "$work/noravel-$backend.probe"
-  echo "  largest anonymous maps of ours (RSS / size, MiB):"
-  awk '/^[0-9a-f]+-[0-9a-f]+ / { anon = (NF == 5); split($1, r, "-"); size = 0 }
-       $1 == "Size:" { size = $2 } $1 == "Rss:" && anon && $2 >= 1024 { printf "    %7.1f / %7.1f\n", $2 / 1024, size / 1024 }' \
-    "$work/noravel-$backend.smaps" | sort -rn | head -6
-  echo
-  awk -v n="memory: resident at home screen [$backend]" -v o="$ours_total" -v f="$floor_total" \
-    'BEGIN { printf "FIGURE\t%s\t%.1f\t%.1f\tMiB\n", n, o / 1024, f / 1024 }' 
+  for run in first later; do
+    account "$work/noravel-$backend-$run.smaps" "$exe" >"$work/a-ours"
+    account "$work/floor-$backend-$run.smaps" "$floor" >"$work/a-floor"
+    ours_total=$(awk '$1 == "Rss:" { print $2 }' "$work/noravel-$backend-$run.rollup")
+    floor_total=$(awk '$1 == "Rss:" { print $2 }' "$work/floor-$backend-$run.rollup")
+    echo "Resident memory at the home screen [$backend], $run run, MiB"
+    awk -F'\t' -v ours="$work/a-ours" -v floor="$work/a-floor" '
+      BEGIN {
+        while ((getline l < ours) > 0) { split(l, p, "\t"); o[p[1]] = p[2]; k[p[1]] = 1 }
+        while ((getline l < floor) > 0) { split(l, p, "\t"); f[p[1]] = p[2]; k[p[1]] = 1 }
+        printf "  %-66s %8s %8s %8s\n", "kind of mapping", "ours", "floor", "diff"
+        for (x in k)
+          printf "%012d\t  %-66s %8.1f %8.1f %+8.1f\n", o[x], x, o[x] / 1024, f[x] / 1024,
+                 (o[x] - f[x]) / 1024 | "sort -r | cut -f2-"
+      }'
+    awk -v o="$ours_total" -v f="$floor_total" 'BEGIN {
+      printf "  %-66s %8.1f %8.1f %+8.1f\n", "total (smaps_rollup)", o / 1024, f / 1024, (o - f) / 1024 }' 
+    awk '$1 == "HEAP" && $2 == "home_settled" {
+      printf "  of the heaps: %.1f MiB allocated by ours, %.1f MiB free but kept by the allocator\n", $3 / 1024, $4 / 1024 }' \
+      "$work/noravel-$backend-$run.probe"
+    echo "  largest anonymous maps of ours (RSS / size, MiB):"
+    awk '/^[0-9a-f]+-[0-9a-f]+ / { anon = (NF == 5); split($1, r, "-"); size = 0 }
+         $1 == "Size:" { size = $2 } $1 == "Rss:" && anon && $2 >= 1024 { printf "    %7.1f / %7.1f\n", $2 / 1024, size / 1024 }' \
+      "$work/noravel-$backend-$run.smaps" | sort -rn | head -6
+    echo
+    if [ "$run" = first ]; then name="memory: resident at home screen [$backend]"
+    else name="memory: resident at home screen, a later run [$backend]"; fi
+    awk -v n="$name" -v o="$ours_total" -v f="$floor_total" \
+      'BEGIN { printf "FIGURE\t%s\t%.1f\t%.1f\tMiB\n", n, o / 1024, f / 1024 }'
+  done
 done

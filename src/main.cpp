@@ -389,6 +389,14 @@ int main(int argc, char *argv[])
     }
     WindowFrame::instance().attach(root);
     root->setVisible(true);
+    // The splash's pictures and items are freed with it, their textures at the next frame:
+    // what start-up used alone goes back to the system then.
+    if (QObject *splash = root->findChild<QObject *>(QStringLiteral("splashScreen")))
+        QObject::connect(splash, &QObject::destroyed, root, [root] {
+            QObject::connect(
+                root, &QQuickWindow::frameSwapped, root, [] { allocator::releaseFree(); },
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        });
     // A box that its opening had to repair is told in the window, not only on the console.
     if (const QString notice = savedaye::repairNotice(); !notice.isEmpty())
         QObject::connect(

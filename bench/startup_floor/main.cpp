@@ -50,6 +50,10 @@ ApplicationWindow {
         interval: 3000; running: true
         onTriggered: {
             probe.mark("handover")
+            // The program's home screen takes a 1280 x 720 window; the floor's window takes the
+            // same size for its second page, so both draw and keep a window of that size.
+            app.width = 1280
+            app.height = 720
             stack.replace(second)
             app.secondPending = true
         }

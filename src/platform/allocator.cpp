@@ -28,4 +28,11 @@ void tune()
 #endif
 }
 
+void releaseFree()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 } // namespace allocator

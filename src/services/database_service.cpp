@@ -9,7 +9,13 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <cstdint>
 #include <string>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace {
 const QString databaseFileName = QStringLiteral("quran.db");
@@ -17,6 +23,23 @@ const QString databaseFileName = QStringLiteral("quran.db");
 std::string describe(const QString &path)
 {
     return path.toStdString();
+}
+
+// The asset is a view of the mapped asset bundle: once copied, its pages would stay resident
+// for the whole session although the program reads only the copy. They are clean pages of a
+// read-only file mapping, so dropping them loses nothing.
+void releasePages(const uchar *data, qint64 size)
+{
+#if defined(__linux__)
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = (std::uintptr_t(data) + page - 1) & ~(page - 1);
+    const auto end = (std::uintptr_t(data) + std::uintptr_t(size)) & ~(page - 1);
+    if (end > begin)
+        madvise(reinterpret_cast<void *>(begin), end - begin, MADV_DONTNEED);
+#else
+    Q_UNUSED(data);
+    Q_UNUSED(size);
+#endif
 }
 } // namespace
 
@@ -64,6 +87,7 @@ QString DatabaseService::ensureDatabaseFile() const
         if (out.write(reinterpret_cast<const char *>(mapped), size) != size)
             throw DatabaseOpenError("cannot write " + describe(path) + ": "
                                     + out.errorString().toStdString());
+        releasePages(mapped, size);
     } else {
         const QByteArray bytes = asset.readAll();
         if (bytes.size() != size || out.write(bytes) != bytes.size())

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Window
@@ -51,11 +52,57 @@ ApplicationWindow {
         }
     }
 
+    // The splash is made from a component, so the navigator destroys it once the home screen
+    // has replaced it: its pictures are not kept for the whole session.
     StackView {
         id: topNavigator
         objectName: "topNavigator"
         anchors.fill: parent
-        initialItem: SplashScreen {}
+        initialItem: splashPage
+    }
+    Component {
+        id: splashPage
+        SplashScreen {
+            onReadyToHandOver: app.handOver()
+        }
+    }
+
+    // The home screen is compiled on the type loader's thread from the splash's first frame
+    // on, then made between the splash's frames, hidden, so that the hand-over only shows it.
+    // Both happen in this context, which outlives the splash.
+    property Component homeComponent: null
+    property var homeIncubator: null
+    Connections {
+        target: app.homeComponent ? null : app
+        function onFrameSwapped() {
+            app.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
+            if (app.homeComponent.status === Component.Ready)
+                app.makeHome()
+        }
+    }
+    Connections {
+        target: app.homeComponent
+        function onStatusChanged() {
+            if (app.homeComponent.status === Component.Ready)
+                app.makeHome()
+        }
+    }
+    function makeHome() {
+        if (homeIncubator)
+            return
+        homeIncubator = homeComponent.incubateObject(app.contentItem, { visible: false }, Qt.Asynchronous)
+    }
+    // What the navigator shows in the splash's place: the home screen made ahead, finished now
+    // if it is still being made; otherwise its file, which the navigator makes at once.
+    function handOver() {
+        topNavigator.replace(takeHome())
+    }
+    function takeHome(): var {
+        if (homeIncubator && homeIncubator.status === Component.Loading)
+            homeIncubator.forceCompletion()
+        if (homeIncubator && homeIncubator.status === Component.Ready)
+            return homeIncubator.object
+        return Qt.resolvedUrl("HomeScreen.qml")
     }
 
     SnackBarHost {}

@@ -99,8 +99,17 @@ Item {
         }
     }
 
-    Component.onCompleted: {
+    // The screen may be made hidden, ahead of being shown (behind the splash): its window
+    // frame and its first content wait until it is first shown.
+    property bool shownOnce: false
+    Component.onCompleted: whenShown()
+    onVisibleChanged: whenShown()
+    function whenShown() {
+        if (shownOnce || !visible)
+            return
+        shownOnce = true
         homeFrame.start()
+        firstContent.start()
         const win = ApplicationWindow.window
         if (StartupProbe.enabled && win)
             win.homeFramePending = true
@@ -229,9 +238,9 @@ Item {
         }
 
         Timer {
+            id: firstContent
             // The content area opens on the surah list once its base page is in place.
             interval: 10
-            running: true
             onTriggered: home.openInContent(sourehListPage)
         }
 

@@ -85,6 +85,8 @@ Item {
         target: StartupGate
         function onOpenChanged() { splash.tryHandOver() }
     }
+    // The application root puts the home screen in the splash's place.
+    signal readyToHandOver()
     function tryHandOver() {
         // Only while the splash is still the page on screen, and only once.
         if (!handOverDue || !StartupGate.open || splash.handedOver
@@ -92,19 +94,7 @@ Item {
             return
         splash.handedOver = true
         StartupProbe.mark("handover")
-        const home = splash.homeComponent && splash.homeComponent.status === Component.Ready
-                   ? splash.homeComponent : Qt.resolvedUrl("HomeScreen.qml")
-        splash.StackView.view.replace(home)
-    }
-
-    // The home screen is compiled in the background while the title shows, from the first
-    // frame on, so that neither that frame nor the hand-over waits for it.
-    property Component homeComponent: null
-    Connections {
-        target: splash.homeComponent ? null : splash.Window.window
-        function onFrameSwapped() {
-            splash.homeComponent = Qt.createComponent(Qt.resolvedUrl("HomeScreen.qml"), Component.Asynchronous)
-        }
+        splash.readyToHandOver()
     }
 
     Component.onCompleted: {
