@@ -282,26 +282,6 @@ bool DownloadAhead::gone(const QPointer<DownloadAhead> &self)
     return !self || self->m_closing;
 }
 
-QCoro::Task<std::shared_ptr<const std::vector<AheadAyah>>> DownloadAhead::ayahs()
-{
-    if (m_ayahs)
-        co_return m_ayahs;
-    const QPointer<DownloadAhead> self(this);
-    // Awaited into a variable first: g++ 12 mishandles co_await inside an initializer.
-    std::vector<SourehItemPtr> items = co_await m_repository.getAyeAll();
-    // Only what the set and the estimate need is kept: the texts themselves are not.
-    auto list = std::make_shared<std::vector<AheadAyah>>();
-    list->reserve(items.size());
-    for (const SourehItemPtr &item : items) {
-        if (item)
-            list->push_back({int(item->chapter), int(item->verse), int(item->juz),
-                             int(item->arabic.size()), int(item->tr.size())});
-    }
-    if (!gone(self))
-        m_ayahs = list;
-    co_return list;
-}
-
 QCoro::Task<AheadPlan> DownloadAhead::prepare(AheadRequest request, AudioSettings settings)
 {
     if (!request.valid())
@@ -321,7 +301,10 @@ QCoro::Task<AheadPlan> DownloadAhead::prepare(AheadRequest request, AudioSetting
         sources.translationKbps = folderKbps(translationArchiveFolder);
     }
     const auto freeSpace = m_options.freeSpace;
-    const std::shared_ptr<const std::vector<AheadAyah>> list = co_await ayahs();
+    // Only the request's ayahs, read for each request: nothing of them stays between jobs.
+    // Awaited into a variable first: g++ 12 mishandles co_await inside an initializer.
+    std::vector<AheadAyah> ayahs = co_await m_repository.getAyahLengths(request.juz);
+    const auto list = std::make_shared<const std::vector<AheadAyah>>(std::move(ayahs));
 
     struct Scan {
         AheadPlan plan;

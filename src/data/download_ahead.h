@@ -2,6 +2,7 @@
 
 #include "data/audio_files.h"
 #include "data/audio_sources.h"
+#include "data/model/ayah_lengths.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,13 +35,7 @@ struct AheadRequest {
 };
 
 // An ayah as the set and its estimate need it.
-struct AheadAyah {
-    int surah = 0;
-    int verse = 0;
-    int juz = 0;
-    int arabicLength = 0;  // characters of the Arabic text, marks included
-    int persianLength = 0; // characters of the translation
-};
+using AheadAyah = AyahLengths;
 
 // Where each language's files come from, where they are kept, and the rate (kbit/s) each
 // is encoded at.
@@ -165,7 +160,6 @@ private:
     // Whether a coroutine that woke up may still use the job.
     static bool gone(const QPointer<DownloadAhead> &self);
     QCoro::Task<AheadPlan> prepare(AheadRequest request, AudioSettings settings);
-    QCoro::Task<std::shared_ptr<const std::vector<AheadAyah>>> ayahs();
     QCoro::Task<> drive(std::shared_ptr<Run> run);
     QCoro::Task<> worker(std::shared_ptr<Run> run);
     QCoro::Task<> fetch(std::shared_ptr<Run> run, AheadFile file);
@@ -177,7 +171,6 @@ private:
     Options m_options;
     Status m_status;
     std::shared_ptr<Run> m_run;
-    std::shared_ptr<const std::vector<AheadAyah>> m_ayahs;
     bool m_updatePending = false;
     bool m_closing = false;
 };

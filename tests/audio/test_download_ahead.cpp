@@ -499,10 +499,7 @@ private Q_SLOTS:
         QCOMPARE(audio::estimatedBytes(100, false, 128), 2 * audio::estimatedBytes(100, false, 64));
         QCOMPARE(audio::estimatedBytes(100, false, 0), audio::estimatedBytes(100, false, 64));
 
-        std::vector<audio::AheadAyah> ayahs;
-        for (const SourehItemPtr &item : awaited(quranRepository().getAyeAll()))
-            ayahs.push_back({int(item->chapter), int(item->verse), int(item->juz),
-                             int(item->arabic.size()), int(item->tr.size())});
+        const std::vector<audio::AheadAyah> ayahs = awaited(quranRepository().getAyahLengths(0));
         audio::AheadSources sources;
         sources.support = support();
         sources.recitation.qari = QStringLiteral("alafasy");
