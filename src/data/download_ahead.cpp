@@ -238,8 +238,8 @@ struct DownloadAhead::Run {
     // Withdrawn by a cancel, a full disk or a lost connection: every download of the job
     // lets go, and no further file starts.
     InterestPtr interest = std::make_shared<DownloadInterest>();
+    std::shared_ptr<CommitBatch> batch;
     std::deque<AheadFile> queue;
-    int inFlight = 0;
     int connectionStreak = 0;
     bool cancelled = false;
     bool storageFailed = false;
@@ -257,6 +257,7 @@ DownloadAhead::DownloadAhead(IQuranRepository &repository, QuranRemoteDataSource
 {
     m_options.inFlight = std::max(1, m_options.inFlight);
     m_options.attempts = std::max(1, m_options.attempts);
+    m_options.batchSize = std::max(1, m_options.batchSize);
     // The transfers end while their client still exists; what is complete is kept, and the
     // next run resumes the rest.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -274,7 +275,7 @@ DownloadAhead::~DownloadAhead()
 
 int DownloadAhead::inFlight() const
 {
-    return m_run ? m_run->inFlight : 0;
+    return m_run ? m_run->batch->transfers() : 0;
 }
 
 bool DownloadAhead::gone(const QPointer<DownloadAhead> &self)
@@ -343,6 +344,8 @@ bool DownloadAhead::start(AheadRequest request)
         return false;
     auto run = std::make_shared<Run>();
     run->request = request;
+    run->batch = std::make_shared<CommitBatch>(
+        CommitBatch::Options{m_options.inFlight, m_options.batchSize, m_options.batchWait});
     m_run = run;
     m_status = Status{};
     m_status.phase = Phase::Preparing;
@@ -399,7 +402,10 @@ QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
 
     run->queue.assign(plan.missing.begin(), plan.missing.end());
     plan.missing.clear();
-    const std::size_t count = std::min(std::size_t(m_options.inFlight), run->queue.size());
+    // The batch lets inFlight of them on the network; the others wait there for a place or
+    // with their complete file for the batch's sync.
+    const std::size_t count =
+        std::min(std::size_t(m_options.inFlight + m_options.batchSize), run->queue.size());
     std::vector<QCoro::Task<>> workers;
     workers.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -424,9 +430,7 @@ QCoro::Task<> DownloadAhead::worker(std::shared_ptr<Run> run)
     while (!run->queue.empty() && !run->interest->withdrawn()) {
         const AheadFile file = run->queue.front();
         run->queue.pop_front();
-        ++run->inFlight;
         co_await fetch(run, file);
-        --run->inFlight;
         if (gone(self))
             co_return;
     }
@@ -453,7 +457,7 @@ QCoro::Task<> DownloadAhead::fetch(std::shared_ptr<Run> run, AheadFile file)
         std::exception_ptr failure;
         try {
             co_await getPlayingSource(m_remote, run->settings, file.translation, progress, soureh,
-                                      item, true, run->interest);
+                                      item, true, run->interest, run->batch);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -102,7 +102,12 @@ public:
     };
 
     struct Options {
+        // Transfers on the network at a time.
         int inFlight = 3;
+        // Complete files made durable together, and the longest one waits for the others
+        // (see CommitBatch).
+        int batchSize = 32;
+        std::chrono::milliseconds batchWait{250};
         // Tries per file. A file the servers do not have (404) is not tried again.
         int attempts = 3;
         // Before the second try; doubled before each further one.
@@ -138,7 +143,7 @@ public:
     {
         return m_status.phase == Phase::Preparing || m_status.phase == Phase::Running;
     }
-    // Downloads under way (for tests).
+    // Transfers on the network now (for tests).
     int inFlight() const;
 
     // The set of the request as the disk holds it now, with the space it needs and the space

@@ -356,6 +356,49 @@ private Q_SLOTS:
         QVERIFY(!audio::unfinishedRequest().has_value());
     }
 
+    // Complete files wait for their batch under no real name; the reader's request for one of
+    // them neither fetches it again nor waits for the batch, and a cancel keeps every file
+    // that is complete.
+    void readerDoesNotWaitForTheBatch()
+    {
+        const QStringList paths = serve(30, false);
+        // The last file is held: a transfer stays under way, so the batch is never idle, and
+        // neither its size nor its wait comes here. Nothing would sync it but the reader.
+        AudioTestServer::Response held;
+        held.body = bodyFor(paths.last(), 3000);
+        held.holdUntil = 2;
+        m_server->setResponse(paths.last(), held);
+        DownloadAhead::Options o = options();
+        o.batchSize = 100000;
+        o.batchWait = std::chrono::hours(1);
+        DownloadAhead &job = makeJob(o);
+        QVERIFY(job.start({30, true, false}));
+        QVERIFY(waitUntil(
+            [&] { return m_server->totalRequests() == int(paths.size()) && job.inFlight() == 1; }));
+        QCOMPARE(job.status().fetched, 0);
+        for (const QString &path : paths)
+            QVERIFY2(!QFileInfo::exists(keptFile(path)), qPrintable(path));
+
+        auto surah = std::make_shared<Soureh>();
+        surah->id = 78;
+        auto ayah = std::make_shared<SourehItem>();
+        ayah->chapter = 78;
+        ayah->verse = 1;
+        const QString path = awaited(audio::getPlayingSource(*m_remote, audio::currentSettings(),
+                                                             false, {}, surah, ayah, true));
+        QCOMPARE(path, keptFile(paths.first()));
+        QCOMPARE(testsupport::readFile(path), bodyFor(paths.first(), 3000));
+        QCOMPARE(m_server->requestCount(paths.first()), 1);
+        QVERIFY(waitUntil([&] { return job.status().fetched == 1; }));
+        QCOMPARE(audioFilesUnder(support()).size(), 1);
+
+        job.cancel();
+        waitFinished(job);
+        QCOMPARE(job.status().outcome, Outcome::Cancelled);
+        QCOMPARE(job.status().fetched, int(paths.size()) - 1);
+        checkKept(paths, int(paths.size()) - 1);
+    }
+
     // Files that fail are tried again a bounded number of times (not at all when the server
     // says it has no such file), counted, and cost none of the others.
     void failingFilesAreCountedAndTheRestKept()
