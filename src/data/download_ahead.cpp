@@ -403,9 +403,10 @@ QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
     run->queue.assign(plan.missing.begin(), plan.missing.end());
     plan.missing.clear();
     // The batch lets inFlight of them on the network; the others wait there for a place or
-    // with their complete file for the batch's sync.
+    // with their complete file for the batch's sync. Room for two batches: one fills while
+    // the other is synced, so the transfers go on meanwhile.
     const std::size_t count =
-        std::min(std::size_t(m_options.inFlight + m_options.batchSize), run->queue.size());
+        std::min(std::size_t(m_options.inFlight + 2 * m_options.batchSize), run->queue.size());
     std::vector<QCoro::Task<>> workers;
     workers.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
