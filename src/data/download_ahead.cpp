@@ -269,8 +269,10 @@ DownloadAhead::~DownloadAhead()
     // The coroutines that wake from the withdrawal below find the job closing and touch
     // nothing of it.
     m_closing = true;
-    if (m_run)
+    if (m_run) {
         m_run->interest->withdraw();
+        m_run->batch->commitNow();
+    }
 }
 
 int DownloadAhead::inFlight() const
@@ -363,6 +365,8 @@ void DownloadAhead::cancel()
     m_status.cancelling = true;
     update(true);
     m_run->interest->withdraw();
+    // What is complete is kept, even if the program ends before a sync would.
+    m_run->batch->commitNow();
 }
 
 QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)

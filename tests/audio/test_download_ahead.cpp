@@ -358,7 +358,8 @@ private Q_SLOTS:
 
     // Complete files wait for their batch under no real name; the reader's request for one of
     // them neither fetches it again nor waits for the batch, and a cancel keeps every file
-    // that is complete.
+    // that is complete at once, before the event loop could see a sync end (the program may
+    // be closing).
     void readerDoesNotWaitForTheBatch()
     {
         const QStringList paths = serve(30, false);
@@ -393,6 +394,7 @@ private Q_SLOTS:
         QCOMPARE(audioFilesUnder(support()).size(), 1);
 
         job.cancel();
+        checkKept(paths, int(paths.size()) - 1);
         waitFinished(job);
         QCOMPARE(job.status().outcome, Outcome::Cancelled);
         QCOMPARE(job.status().fetched, int(paths.size()) - 1);

@@ -223,6 +223,17 @@ void CommitBatch::hurry(const QString &target)
     m_hurried.insert(target);
 }
 
+void CommitBatch::commitNow()
+{
+    m_timer->stop();
+    // Those of a sync under way stay listed: the sync's end finds them committed.
+    const std::vector<std::shared_ptr<Entry>> syncing = m_syncing;
+    for (const auto &list : {std::exchange(m_pending, {}), syncing}) {
+        for (const std::shared_ptr<Entry> &entry : list)
+            commitEntry(entry);
+    }
+}
+
 QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString target)
 {
     // Out of the device's buffer before the sync, which sees only what the system has.

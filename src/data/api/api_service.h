@@ -107,6 +107,9 @@ public:
     // Someone else waits for the file of that target: its download starts at once, and its
     // file is committed on its own as soon as it is complete.
     void hurry(const QString &target);
+    // Commits every complete file waiting, each on its own, now: the program may not run its
+    // event loop again to see a sync end.
+    void commitNow();
 
 private:
     friend class ApiService;
