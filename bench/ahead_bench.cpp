@@ -63,7 +63,7 @@ struct AyahFile {
 };
 
 // Juz 30 is surahs 78 to 114, whole: the list the surah list already holds says how many
-// ayahs each has, so the job is the first to read the ayahs themselves.
+// ayahs each has, so the job is the first to read the ayahs (their lengths) of the database.
 std::vector<AyahFile> juz30Files(const audio::AudioSettings &settings)
 {
     const std::vector<SourehPtr> surahs = QCoro::waitFor(quranRepository().getSourehList());
@@ -259,8 +259,8 @@ int main(int argc, char **argv)
     audio::DownloadAhead job(quranRepository(), remote);
     const int inFlight = audio::DownloadAhead::Options{}.inFlight;
 
-    // The first job of the process reads the ayahs of the whole Quran; its memory counts,
-    // its time is a warm-up of both.
+    // The first job of the process is the first to read the juz's ayahs and to make the HTTP
+    // client; its memory counts, its time is a warm-up of both.
     std::vector<double> ours, curl, curlSynced, bareQt, growth;
     prepareCache(files, body);
     const double before = bench::rssMiB();

@@ -294,7 +294,7 @@ void setAside(const QString &path)
 QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,
                                       bool isTranslation, ProgressCallback onReceiveProgress,
                                       SourehPtr soureh, SourehItemPtr item, bool ignoreSoundMode,
-                                      InterestPtr interest)
+                                      InterestPtr interest, std::shared_ptr<CommitBatch> batch)
 {
     if (!soureh || !item)
         throw DataError("no surah or ayah to play");
@@ -308,7 +308,7 @@ QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettin
         std::exception_ptr failure;
         try {
             const DownloadResponse response = co_await remote.downloadSound(
-                candidate.url, candidate.path, onReceiveProgress, interest);
+                candidate.url, candidate.path, onReceiveProgress, interest, batch);
             if (response.statusCode != 200 && response.statusCode != 201)
                 throw DownloadError(DownloadError::Kind::Other,
                                     "the audio server answered "

@@ -13,6 +13,7 @@
 #include <memory>
 #include <vector>
 
+class CommitBatch;
 class QuranRemoteDataSource;
 
 // Recitation audio: file names, the language a request means, the sources of the current
@@ -117,10 +118,11 @@ void setAside(const QString &path);
 // Throws NoAudioSourceError without sources; otherwise the first source's DownloadError when
 // all fail (Cancelled when nobody wants the file any more), AudioStorageError when the file
 // cannot be written, FileNotFoundError when a download that reported success left no file,
-// DataError for bad settings.
+// DataError for bad settings. A batch commits the downloaded file with others (CommitBatch).
 QCoro::Task<QString> getPlayingSource(QuranRemoteDataSource &remote, AudioSettings settings,
                                       bool isTranslation, ProgressCallback onReceiveProgress,
                                       SourehPtr soureh, SourehItemPtr item,
-                                      bool ignoreSoundMode = false, InterestPtr interest = {});
+                                      bool ignoreSoundMode = false, InterestPtr interest = {},
+                                      std::shared_ptr<CommitBatch> batch = {});
 
 } // namespace audio

@@ -238,8 +238,8 @@ struct DownloadAhead::Run {
     // Withdrawn by a cancel, a full disk or a lost connection: every download of the job
     // lets go, and no further file starts.
     InterestPtr interest = std::make_shared<DownloadInterest>();
+    std::shared_ptr<CommitBatch> batch;
     std::deque<AheadFile> queue;
-    int inFlight = 0;
     int connectionStreak = 0;
     bool cancelled = false;
     bool storageFailed = false;
@@ -257,6 +257,7 @@ DownloadAhead::DownloadAhead(IQuranRepository &repository, QuranRemoteDataSource
 {
     m_options.inFlight = std::max(1, m_options.inFlight);
     m_options.attempts = std::max(1, m_options.attempts);
+    m_options.batchSize = std::max(1, m_options.batchSize);
     // The transfers end while their client still exists; what is complete is kept, and the
     // next run resumes the rest.
     if (QCoreApplication *app = QCoreApplication::instance())
@@ -268,38 +269,20 @@ DownloadAhead::~DownloadAhead()
     // The coroutines that wake from the withdrawal below find the job closing and touch
     // nothing of it.
     m_closing = true;
-    if (m_run)
+    if (m_run) {
         m_run->interest->withdraw();
+        m_run->batch->commitNow();
+    }
 }
 
 int DownloadAhead::inFlight() const
 {
-    return m_run ? m_run->inFlight : 0;
+    return m_run ? m_run->batch->transfers() : 0;
 }
 
 bool DownloadAhead::gone(const QPointer<DownloadAhead> &self)
 {
     return !self || self->m_closing;
-}
-
-QCoro::Task<std::shared_ptr<const std::vector<AheadAyah>>> DownloadAhead::ayahs()
-{
-    if (m_ayahs)
-        co_return m_ayahs;
-    const QPointer<DownloadAhead> self(this);
-    // Awaited into a variable first: g++ 12 mishandles co_await inside an initializer.
-    std::vector<SourehItemPtr> items = co_await m_repository.getAyeAll();
-    // Only what the set and the estimate need is kept: the texts themselves are not.
-    auto list = std::make_shared<std::vector<AheadAyah>>();
-    list->reserve(items.size());
-    for (const SourehItemPtr &item : items) {
-        if (item)
-            list->push_back({int(item->chapter), int(item->verse), int(item->juz),
-                             int(item->arabic.size()), int(item->tr.size())});
-    }
-    if (!gone(self))
-        m_ayahs = list;
-    co_return list;
 }
 
 QCoro::Task<AheadPlan> DownloadAhead::prepare(AheadRequest request, AudioSettings settings)
@@ -321,7 +304,10 @@ QCoro::Task<AheadPlan> DownloadAhead::prepare(AheadRequest request, AudioSetting
         sources.translationKbps = folderKbps(translationArchiveFolder);
     }
     const auto freeSpace = m_options.freeSpace;
-    const std::shared_ptr<const std::vector<AheadAyah>> list = co_await ayahs();
+    // Only the request's ayahs, read for each request: nothing of them stays between jobs.
+    // Awaited into a variable first: g++ 12 mishandles co_await inside an initializer.
+    std::vector<AheadAyah> ayahs = co_await m_repository.getAyahLengths(request.juz);
+    const auto list = std::make_shared<const std::vector<AheadAyah>>(std::move(ayahs));
 
     struct Scan {
         AheadPlan plan;
@@ -360,6 +346,8 @@ bool DownloadAhead::start(AheadRequest request)
         return false;
     auto run = std::make_shared<Run>();
     run->request = request;
+    run->batch = std::make_shared<CommitBatch>(
+        CommitBatch::Options{m_options.inFlight, m_options.batchSize, m_options.batchWait});
     m_run = run;
     m_status = Status{};
     m_status.phase = Phase::Preparing;
@@ -377,6 +365,8 @@ void DownloadAhead::cancel()
     m_status.cancelling = true;
     update(true);
     m_run->interest->withdraw();
+    // What is complete is kept, even if the program ends before a sync would.
+    m_run->batch->commitNow();
 }
 
 QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
@@ -416,7 +406,11 @@ QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
 
     run->queue.assign(plan.missing.begin(), plan.missing.end());
     plan.missing.clear();
-    const std::size_t count = std::min(std::size_t(m_options.inFlight), run->queue.size());
+    // The batch lets inFlight of them on the network; the others wait there for a place or
+    // with their complete file for the batch's sync. Room for two batches: one fills while
+    // the other is synced, so the transfers go on meanwhile.
+    const std::size_t count =
+        std::min(std::size_t(m_options.inFlight + 2 * m_options.batchSize), run->queue.size());
     std::vector<QCoro::Task<>> workers;
     workers.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
@@ -441,9 +435,7 @@ QCoro::Task<> DownloadAhead::worker(std::shared_ptr<Run> run)
     while (!run->queue.empty() && !run->interest->withdrawn()) {
         const AheadFile file = run->queue.front();
         run->queue.pop_front();
-        ++run->inFlight;
         co_await fetch(run, file);
-        --run->inFlight;
         if (gone(self))
             co_return;
     }
@@ -470,7 +462,7 @@ QCoro::Task<> DownloadAhead::fetch(std::shared_ptr<Run> run, AheadFile file)
         std::exception_ptr failure;
         try {
             co_await getPlayingSource(m_remote, run->settings, file.translation, progress, soureh,
-                                      item, true, run->interest);
+                                      item, true, run->interest, run->batch);
         } catch (...) {
             failure = std::current_exception();
         }

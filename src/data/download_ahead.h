@@ -2,6 +2,7 @@
 
 #include "data/audio_files.h"
 #include "data/audio_sources.h"
+#include "data/model/ayah_lengths.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -34,13 +35,7 @@ struct AheadRequest {
 };
 
 // An ayah as the set and its estimate need it.
-struct AheadAyah {
-    int surah = 0;
-    int verse = 0;
-    int juz = 0;
-    int arabicLength = 0;  // characters of the Arabic text, marks included
-    int persianLength = 0; // characters of the translation
-};
+using AheadAyah = AyahLengths;
 
 // Where each language's files come from, where they are kept, and the rate (kbit/s) each
 // is encoded at.
@@ -107,7 +102,12 @@ public:
     };
 
     struct Options {
+        // Transfers on the network at a time.
         int inFlight = 3;
+        // Complete files made durable together, and the longest one waits for the others
+        // (see CommitBatch).
+        int batchSize = 32;
+        std::chrono::milliseconds batchWait{250};
         // Tries per file. A file the servers do not have (404) is not tried again.
         int attempts = 3;
         // Before the second try; doubled before each further one.
@@ -143,7 +143,7 @@ public:
     {
         return m_status.phase == Phase::Preparing || m_status.phase == Phase::Running;
     }
-    // Downloads under way (for tests).
+    // Transfers on the network now (for tests).
     int inFlight() const;
 
     // The set of the request as the disk holds it now, with the space it needs and the space
@@ -165,7 +165,6 @@ private:
     // Whether a coroutine that woke up may still use the job.
     static bool gone(const QPointer<DownloadAhead> &self);
     QCoro::Task<AheadPlan> prepare(AheadRequest request, AudioSettings settings);
-    QCoro::Task<std::shared_ptr<const std::vector<AheadAyah>>> ayahs();
     QCoro::Task<> drive(std::shared_ptr<Run> run);
     QCoro::Task<> worker(std::shared_ptr<Run> run);
     QCoro::Task<> fetch(std::shared_ptr<Run> run, AheadFile file);
@@ -177,7 +176,6 @@ private:
     Options m_options;
     Status m_status;
     std::shared_ptr<Run> m_run;
-    std::shared_ptr<const std::vector<AheadAyah>> m_ayahs;
     bool m_updatePending = false;
     bool m_closing = false;
 };

@@ -182,6 +182,31 @@ QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getSourehItem(SourehPtr
     co_return co_await ayahsWhere("chapter = ?", soureh->id);
 }
 
+QCoro::Task<std::vector<AyahLengths>> DatabaseService::ayahLengths(std::int64_t juz)
+{
+    sqlite3 *db = (co_await database())->handle();
+    co_return co_await m_worker->run([db, juz] {
+        // SQLite counts characters, as the estimate's table does. A juz is read through its
+        // index: only its own pages are touched.
+        std::string sql = "SELECT chapter, verse, juz, length(Arabic) AS arabicLength, "
+                          "length(tr) AS persianLength FROM Quran";
+        if (juz != 0)
+            sql += " WHERE juz = ?";
+        sql += " ORDER BY ID";
+        SqliteStatement statement(db, sql);
+        if (juz != 0)
+            statement.bind(1, juz);
+        std::vector<AyahLengths> rows;
+        const StatementRow row(statement);
+        while (statement.step())
+            rows.push_back({int(sqlconv::integer(row, "chapter")),
+                            int(sqlconv::integer(row, "verse")), int(sqlconv::integer(row, "juz")),
+                            int(sqlconv::integer(row, "arabicLength")),
+                            int(sqlconv::integer(row, "persianLength"))});
+        return rows;
+    });
+}
+
 QCoro::Task<std::map<std::int64_t, SourehPtr>>
 DatabaseService::firstAyahOf(const char *filter, std::int64_t value, const char *what)
 {

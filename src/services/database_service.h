@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/model/ayah_lengths.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -43,6 +44,9 @@ public:
     QCoro::Task<std::vector<SourehPtr>> sourehList();
     QCoro::Task<std::vector<SourehItemPtr>> getAyeAll();
     QCoro::Task<std::vector<SourehItemPtr>> getSourehItem(SourehPtr soureh);
+    // The ayahs of the juz (0: of the whole Quran) in stored order, with the lengths of their
+    // texts but not the texts.
+    QCoro::Task<std::vector<AyahLengths>> ayahLengths(std::int64_t juz);
     // One entry: the verse of the juz's (page's) first ayah -> that ayah's surah.
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz);
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page);

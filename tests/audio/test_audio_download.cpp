@@ -844,7 +844,8 @@ private Q_SLOTS:
         class SilentRemote : public QuranRemoteDataSource {
         public:
             QCoro::Task<DownloadResponse> downloadSound(QString, QString, audio::ProgressCallback,
-                                                        audio::InterestPtr) override
+                                                        audio::InterestPtr,
+                                                        std::shared_ptr<CommitBatch>) override
             {
                 co_return DownloadResponse{201, {}, 0};
             }

@@ -356,6 +356,51 @@ private Q_SLOTS:
         QVERIFY(!audio::unfinishedRequest().has_value());
     }
 
+    // Complete files wait for their batch under no real name; the reader's request for one of
+    // them neither fetches it again nor waits for the batch, and a cancel keeps every file
+    // that is complete at once, before the event loop could see a sync end (the program may
+    // be closing).
+    void readerDoesNotWaitForTheBatch()
+    {
+        const QStringList paths = serve(30, false);
+        // The last file is held: a transfer stays under way, so the batch is never idle, and
+        // neither its size nor its wait comes here. Nothing would sync it but the reader.
+        AudioTestServer::Response held;
+        held.body = bodyFor(paths.last(), 3000);
+        held.holdUntil = 2;
+        m_server->setResponse(paths.last(), held);
+        DownloadAhead::Options o = options();
+        o.batchSize = 100000;
+        o.batchWait = std::chrono::hours(1);
+        DownloadAhead &job = makeJob(o);
+        QVERIFY(job.start({30, true, false}));
+        QVERIFY(waitUntil(
+            [&] { return m_server->totalRequests() == int(paths.size()) && job.inFlight() == 1; }));
+        QCOMPARE(job.status().fetched, 0);
+        for (const QString &path : paths)
+            QVERIFY2(!QFileInfo::exists(keptFile(path)), qPrintable(path));
+
+        auto surah = std::make_shared<Soureh>();
+        surah->id = 78;
+        auto ayah = std::make_shared<SourehItem>();
+        ayah->chapter = 78;
+        ayah->verse = 1;
+        const QString path = awaited(audio::getPlayingSource(*m_remote, audio::currentSettings(),
+                                                             false, {}, surah, ayah, true));
+        QCOMPARE(path, keptFile(paths.first()));
+        QCOMPARE(testsupport::readFile(path), bodyFor(paths.first(), 3000));
+        QCOMPARE(m_server->requestCount(paths.first()), 1);
+        QVERIFY(waitUntil([&] { return job.status().fetched == 1; }));
+        QCOMPARE(audioFilesUnder(support()).size(), 1);
+
+        job.cancel();
+        checkKept(paths, int(paths.size()) - 1);
+        waitFinished(job);
+        QCOMPARE(job.status().outcome, Outcome::Cancelled);
+        QCOMPARE(job.status().fetched, int(paths.size()) - 1);
+        checkKept(paths, int(paths.size()) - 1);
+    }
+
     // Files that fail are tried again a bounded number of times (not at all when the server
     // says it has no such file), counted, and cost none of the others.
     void failingFilesAreCountedAndTheRestKept()
@@ -499,10 +544,7 @@ private Q_SLOTS:
         QCOMPARE(audio::estimatedBytes(100, false, 128), 2 * audio::estimatedBytes(100, false, 64));
         QCOMPARE(audio::estimatedBytes(100, false, 0), audio::estimatedBytes(100, false, 64));
 
-        std::vector<audio::AheadAyah> ayahs;
-        for (const SourehItemPtr &item : awaited(quranRepository().getAyeAll()))
-            ayahs.push_back({int(item->chapter), int(item->verse), int(item->juz),
-                             int(item->arabic.size()), int(item->tr.size())});
+        const std::vector<audio::AheadAyah> ayahs = awaited(quranRepository().getAyahLengths(0));
         audio::AheadSources sources;
         sources.support = support();
         sources.recitation.qari = QStringLiteral("alafasy");

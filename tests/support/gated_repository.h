@@ -53,6 +53,11 @@ public:
         co_await gate();
         co_return co_await m_real.getAyeAll();
     }
+    QCoro::Task<std::vector<AyahLengths>> getAyahLengths(std::int64_t juz) override
+    {
+        co_await gate();
+        co_return co_await m_real.getAyahLengths(juz);
+    }
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) override
     {
         co_await gate();

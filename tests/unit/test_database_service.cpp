@@ -327,7 +327,28 @@ private Q_SLOTS:
         QCOMPARE(list.size(), size_t(114));
         const auto baqara = testsupport::await(repository.getSourehById(2));
         QCOMPARE(testsupport::await(repository.getSourehItems(baqara)).size(), size_t(286));
-        QCOMPARE(testsupport::await(repository.getAyeAll()).size(), size_t(6236));
+        const auto all = testsupport::await(repository.getAyeAll());
+        QCOMPARE(all.size(), size_t(6236));
+        // The lengths read without the texts are those of the records' texts, in their order,
+        // for the whole Quran and for a juz.
+        for (const std::int64_t juz : {0, 1, 30}) {
+            std::vector<SourehItemPtr> expected;
+            std::copy_if(all.begin(), all.end(), std::back_inserter(expected),
+                         [juz](const SourehItemPtr &a) { return juz == 0 || a->juz == juz; });
+            const auto lengths = testsupport::await(repository.getAyahLengths(juz));
+            QCOMPARE(lengths.size(), expected.size());
+            for (std::size_t i = 0; i < lengths.size(); ++i) {
+                const AyahLengths &got = lengths[i];
+                const SourehItem &want = *expected[i];
+                QVERIFY2(got.surah == want.chapter && got.verse == want.verse && got.juz == want.juz
+                             && got.arabicLength == want.arabic.size()
+                             && got.persianLength == want.tr.size(),
+                         qPrintable(QStringLiteral("juz %1, ayah %2:%3")
+                                        .arg(juz)
+                                        .arg(want.chapter)
+                                        .arg(want.verse)));
+            }
+        }
         const auto juz2 = testsupport::await(repository.getJuzData(2));
         QCOMPARE(juz2.begin()->first, 142);
         QCOMPARE(juz2.begin()->second->id, 2);

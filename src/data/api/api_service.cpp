@@ -1,8 +1,10 @@
 #include "data/api/api_service.h"
 
+#include "common/detached.h"
 #include "common/logging.h"
 #include "platform/http_client_factory.h"
 
+#include <QCoroFuture>
 #include <QCoroNetworkReply>
 #include <QDir>
 #include <QFileInfo>
@@ -11,7 +13,15 @@
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QtConcurrent>
 
+#if defined(Q_OS_LINUX)
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+#include <algorithm>
 #include <exception>
 #include <optional>
 
@@ -124,6 +134,200 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
 
 } // namespace
 
+struct CommitBatch::Place {
+    QString target;
+    AsyncResult<bool> admitted;
+};
+
+struct CommitBatch::Entry {
+    std::unique_ptr<QSaveFile> file;
+    QString target;
+    AsyncResult<bool> committed;
+    bool done = false;
+};
+
+CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::make_unique<QTimer>())
+{
+    m_options.transfers = std::max(1, m_options.transfers);
+    m_options.size = std::max(1, m_options.size);
+    m_timer->setSingleShot(true);
+    QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
+        if (!m_flushing && !m_pending.empty())
+            runDetached(flush(), "making downloaded audio durable");
+    });
+}
+
+CommitBatch::~CommitBatch() = default;
+
+QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest)
+{
+    if (interest && interest->withdrawn())
+        co_return false;
+    if (m_transfers < m_options.transfers || m_hurried.contains(target)) {
+        ++m_transfers;
+        co_return true;
+    }
+    auto place = std::make_shared<Place>(Place{target, {}});
+    m_queue.push_back(place);
+    std::uint64_t listener = 0;
+    if (interest) {
+        listener = interest->onWithdraw([this, place] {
+            const auto at = std::find(m_queue.begin(), m_queue.end(), place);
+            if (at == m_queue.end())
+                return;
+            m_queue.erase(at);
+            place->admitted.setValue(false);
+        });
+    }
+    // Keeps the batch while waiting: leave() and hurry() hand the place over.
+    const auto self = shared_from_this();
+    const bool admitted = co_await place->admitted;
+    if (interest)
+        interest->forget(listener);
+    co_return admitted;
+}
+
+void CommitBatch::leave()
+{
+    --m_transfers;
+    if (!m_queue.empty() && m_transfers < m_options.transfers) {
+        const std::shared_ptr<Place> next = m_queue.front();
+        m_queue.pop_front();
+        ++m_transfers;
+        next->admitted.setValue(true);
+    }
+    consider();
+}
+
+void CommitBatch::hurry(const QString &target)
+{
+    const auto waitingPlace = std::find_if(m_queue.begin(), m_queue.end(),
+                                           [&](const auto &p) { return p->target == target; });
+    if (waitingPlace != m_queue.end()) {
+        const std::shared_ptr<Place> place = *waitingPlace;
+        m_queue.erase(waitingPlace);
+        ++m_transfers;
+        place->admitted.setValue(true);
+    }
+    for (auto *list : {&m_pending, &m_syncing}) {
+        const auto at = std::find_if(list->begin(), list->end(),
+                                     [&](const auto &e) { return e->target == target; });
+        if (at != list->end()) {
+            const std::shared_ptr<Entry> entry = *at;
+            list->erase(at);
+            commitEntry(entry);
+            return;
+        }
+    }
+    // Not complete yet: committed as soon as it is.
+    m_hurried.insert(target);
+}
+
+void CommitBatch::commitNow()
+{
+    m_timer->stop();
+    // Those of a sync under way stay listed: the sync's end finds them committed.
+    const std::vector<std::shared_ptr<Entry>> syncing = m_syncing;
+    for (const auto &list : {std::exchange(m_pending, {}), syncing}) {
+        for (const std::shared_ptr<Entry> &entry : list)
+            commitEntry(entry);
+    }
+}
+
+QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString target)
+{
+    // Out of the device's buffer before the sync, which sees only what the system has.
+    if (!file->flush())
+        throw storageError(*file, "write");
+    auto entry = std::make_shared<Entry>(Entry{std::move(file), target, {}, false});
+    bool now = m_hurried.remove(target);
+#if !defined(Q_OS_LINUX)
+    // No sync of a whole file system to share: each file syncs on its own.
+    now = true;
+#endif
+    if (now) {
+        commitEntry(entry);
+    } else {
+        m_pending.push_back(entry);
+        consider();
+    }
+    co_await entry->committed;
+}
+
+void CommitBatch::consider()
+{
+    if (m_flushing || m_pending.empty())
+        return;
+    // Nothing of the batch on the network or about to be: no more files come to share the
+    // sync soon.
+    const bool idle = m_transfers == 0 && m_queue.empty();
+    if (int(m_pending.size()) >= m_options.size || idle) {
+        runDetached(flush(), "making downloaded audio durable");
+        return;
+    }
+    if (!m_timer->isActive())
+        m_timer->start(m_options.wait);
+}
+
+QCoro::Task<> CommitBatch::flush()
+{
+    const auto self = shared_from_this();
+    m_flushing = true;
+    m_timer->stop();
+    m_syncing = std::exchange(m_pending, {});
+    qint64 volume = -1;
+#if defined(Q_OS_LINUX)
+    // One descriptor of the file system for the worker, its own: the files stay here.
+    const int fd = m_syncing.empty() ? -1 : ::dup(m_syncing.front()->file->handle());
+    struct stat about { };
+    if (fd >= 0 && ::fstat(fd, &about) == 0) {
+        QFuture<bool> syncing = QtConcurrent::run([fd] { return ::syncfs(fd) == 0; });
+        if (co_await syncing)
+            volume = qint64(about.st_dev);
+    }
+    if (fd >= 0)
+        ::close(fd);
+#endif
+    // A file hurried meanwhile is committed already and gone from the list.
+    const std::vector<std::shared_ptr<Entry>> batch = std::exchange(m_syncing, {});
+    m_flushing = false;
+    for (const std::shared_ptr<Entry> &entry : batch)
+        commitEntry(entry, volume);
+    consider();
+}
+
+void CommitBatch::commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume)
+{
+    if (entry->done)
+        return;
+    entry->done = true;
+    QSaveFile &file = *entry->file;
+#if defined(Q_OS_LINUX)
+    // Synced already (if it is on the volume the sync wrote): the file only takes its name,
+    // a link to its descriptor, whether that is an unnamed file (O_TMPFILE) or a named
+    // temporary one, which then goes. Anything in the way (a file under the name, no /proc)
+    // leaves it to the commit.
+    struct stat about { };
+    if (volume >= 0 && ::fstat(file.handle(), &about) == 0 && qint64(about.st_dev) == volume) {
+        const QByteArray descriptor = "/proc/self/fd/" + QByteArray::number(file.handle());
+        if (::linkat(AT_FDCWD, descriptor.constData(), AT_FDCWD,
+                     QFile::encodeName(entry->target).constData(), AT_SYMLINK_FOLLOW)
+            == 0) {
+            file.cancelWriting();
+            entry->committed.setValue(true);
+            return;
+        }
+    }
+#else
+    Q_UNUSED(volume);
+#endif
+    if (file.commit()) {
+        entry->committed.setValue(true);
+    } else {
+        entry->committed.setError(std::make_exception_ptr(storageError(file, "save")));
+    }
+}
+
 bool looksLikeMp3(const QByteArray &start)
 {
     if (start.startsWith("ID3"))
@@ -194,7 +398,8 @@ std::shared_ptr<QNetworkAccessManager> ApiService::client()
 
 QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString target,
                                                        audio::ProgressCallback onReceiveProgress,
-                                                       audio::InterestPtr interest)
+                                                       audio::InterestPtr interest,
+                                                       std::shared_ptr<CommitBatch> batch)
 {
     const QUrl address(url, QUrl::StrictMode);
     if (!address.isValid()
@@ -211,17 +416,38 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
                                 FileFault{folder, 0});
 
+    // A place among the batch's transfers, given back once the reply has ended.
+    struct Place {
+        CommitBatch *batch = nullptr;
+        void leave()
+        {
+            if (batch)
+                std::exchange(batch, nullptr)->leave();
+        }
+        ~Place() { leave(); }
+    } place;
+    if (batch) {
+        const bool admitted = co_await batch->admit(target, interest);
+        if (!admitted)
+            throw DownloadError(DownloadError::Kind::Cancelled,
+                                "download of " + url.toStdString() + " no longer wanted");
+        place.batch = batch.get();
+    }
+
     const std::shared_ptr<QNetworkAccessManager> client = this->client();
     QNetworkReply *reply = client->get(QNetworkRequest(address));
     reply->setReadBufferSize(readBufferSize);
     // The reply goes once the coroutine is done with it, never inside one of its signals.
     struct Release {
         QNetworkReply *reply;
-        ~Release()
+        void now()
         {
+            if (!reply)
+                return;
             QObject::disconnect(reply, nullptr, nullptr, nullptr);
-            reply->deleteLater();
+            std::exchange(reply, nullptr)->deleteLater();
         }
+        ~Release() { now(); }
     } release{reply};
 
     auto transfer = std::make_shared<Transfer>(target);
@@ -253,17 +479,22 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         Transfer &transfer;
         audio::InterestPtr interest;
         std::uint64_t listener;
+        void forget()
+        {
+            if (interest)
+                std::exchange(interest, nullptr)->forget(listener);
+        }
         ~Discard()
         {
             transfer.file.reset();
-            if (interest)
-                interest->forget(listener);
+            forget();
         }
     } discard{*transfer, interest, listener};
 
     co_await qCoro(reply).waitForFinished();
     window->stop();
     receive(*transfer, reply, limits, onReceiveProgress);
+    place.leave();
 
     const int status = statusOf(reply);
     if (transfer->cancelled)
@@ -307,10 +538,17 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
                                 status);
         if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
             throw storageError(*transfer->file, "create");
-        // Synced here, not on a worker: the sync takes under a millisecond, and the hop to a
-        // worker and back delays the first sound of a press by more than that.
-        if (!transfer->file->commit())
-            throw storageError(*transfer->file, "save");
+        if (batch) {
+            // The reply and its buffers go now, not once the batch is synced.
+            discard.forget();
+            release.now();
+            co_await batch->commit(std::move(transfer->file), target);
+        } else {
+            // Synced here, not on a worker: the sync takes under a millisecond, and the hop
+            // to a worker and back delays the first sound of a press by more than that.
+            if (!transfer->file->commit())
+                throw storageError(*transfer->file, "save");
+        }
     } else if (transfer->file->isOpen()) {
         transfer->file->cancelWriting();
     }

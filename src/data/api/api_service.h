@@ -3,15 +3,23 @@
 #include "common/exception.h"
 #include "data/audio_files.h"
 
+#include "common/async_result.h"
+
 #include <QCoroTask>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QSet>
 #include <QString>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
+
+class QSaveFile;
+class QTimer;
 
 // A download that failed in the HTTP client. The kind decides the reader's message and
 // whether the next source is tried.
@@ -68,6 +76,67 @@ struct DownloadResponse {
     qint64 bytes = 0; // body bytes received
 };
 
+// Downloads of many files whose files are made durable together (see downloadFile): each
+// complete file waits under its temporary name until the batch holds `size` files, none of
+// its downloads is under way any more, or `wait` has passed since the oldest came; then one
+// sync of the file system (on a worker) writes them all, and then each takes its name. On
+// Linux (ext4 in a VM), 500 files of 64 KiB synced one by one took 140-250 ms, and about
+// 35 ms with one sync for each 32 of them. Elsewhere, or when that sync fails, each file is
+// committed on its own, with its own sync. Either way a file takes its real name only once
+// it is synced whole: a crash before leaves no real-named file (nor any file at all where
+// the temporary file has no name, O_TMPFILE). The batch also bounds how many of its
+// downloads are on the network at a time, so files that wait for the sync hold no
+// transfer. A file that someone else waits for too (the reader) is hurried: it neither
+// waits for a place nor for the batch. GUI thread only.
+class CommitBatch : public std::enable_shared_from_this<CommitBatch> {
+public:
+    struct Options {
+        int transfers = 3;
+        int size = 32;
+        std::chrono::milliseconds wait{250};
+    };
+
+    explicit CommitBatch(Options options);
+    ~CommitBatch();
+    CommitBatch(const CommitBatch &) = delete;
+    CommitBatch &operator=(const CommitBatch &) = delete;
+
+    // Downloads of the batch on the network now.
+    int transfers() const { return m_transfers; }
+    // Files complete and not yet under their names.
+    int waiting() const { return int(m_pending.size() + m_syncing.size()); }
+    // Someone else waits for the file of that target: its download starts at once, and its
+    // file is committed on its own as soon as it is complete.
+    void hurry(const QString &target);
+    // Commits every complete file waiting, each on its own, now: the program may not run its
+    // event loop again to see a sync end.
+    void commitNow();
+
+private:
+    friend class ApiService;
+    struct Place;
+    struct Entry;
+
+    // Waits for a place on the network; false when the interest was withdrawn meanwhile.
+    QCoro::Task<bool> admit(QString target, audio::InterestPtr interest);
+    void leave();
+    // Commits the complete file, with the batch or at once. Throws AudioStorageError.
+    QCoro::Task<> commit(std::unique_ptr<QSaveFile> file, QString target);
+    void consider();
+    QCoro::Task<> flush();
+    // `volume`: the device the batch's sync wrote out after the file was complete; -1: none.
+    static void commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume = -1);
+
+    Options m_options;
+    int m_transfers = 0;
+    bool m_flushing = false;
+    std::deque<std::shared_ptr<Place>> m_queue;
+    std::vector<std::shared_ptr<Entry>> m_pending;
+    std::vector<std::shared_ptr<Entry>> m_syncing;
+    QSet<QString> m_hurried;
+    std::unique_ptr<QTimer> m_timer;
+};
+
 // Fetches one address into one path; knows nothing of ayahs or sources.
 class ApiService {
 public:
@@ -91,11 +160,14 @@ public:
     // beside the target, which takes the target's name only when the status is 200 or 201,
     // the body is complete and begins like an MP3 (an ID3 tag or an MPEG frame); otherwise
     // nothing is left behind. Progress is reported as the body arrives (nothing when the
-    // known total is 0). `interest` withdrawn aborts the transfer (kind Cancelled). Throws
-    // DownloadError for the transfer, AudioStorageError for the file system.
+    // known total is 0). `interest` withdrawn aborts the transfer (kind Cancelled). With a
+    // batch, the download waits for a place among its transfers, and the file is committed
+    // with the batch. Throws DownloadError for the transfer, AudioStorageError for the file
+    // system.
     QCoro::Task<DownloadResponse> downloadFile(QString url, QString target,
                                                audio::ProgressCallback onReceiveProgress,
-                                               audio::InterestPtr interest = {});
+                                               audio::InterestPtr interest = {},
+                                               std::shared_ptr<CommitBatch> batch = {});
 
     const Limits &limits() const { return m_limits; }
 

@@ -20,6 +20,11 @@ QCoro::Task<std::vector<SourehItemPtr>> QuranLocalDataSource::getAyeAll()
     co_return co_await m_databaseService.getAyeAll();
 }
 
+QCoro::Task<std::vector<AyahLengths>> QuranLocalDataSource::getAyahLengths(std::int64_t juz)
+{
+    co_return co_await m_databaseService.ayahLengths(juz);
+}
+
 QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranLocalDataSource::getJuzData(std::int64_t juz)
 {
     co_return co_await m_databaseService.getJuzData(juz);

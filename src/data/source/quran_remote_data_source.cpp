@@ -23,6 +23,7 @@ public:
     bool done = false;
     DownloadResponse response;
     std::exception_ptr failure;
+    std::shared_ptr<CommitBatch> batch; // of the request that started it
 
     void checkWanted()
     {
@@ -51,6 +52,7 @@ QCoro::Task<> run(ApiService &api,
                   std::shared_ptr<QHash<QString, std::shared_ptr<AudioDownloadFlight>>> flights,
                   std::shared_ptr<AudioDownloadFlight> flight, QString url, QString target)
 {
+    const std::shared_ptr<CommitBatch> batch = flight->batch;
     // Named, not written into the co_await: GCC 12 destroys a lambda that is converted to a
     // coroutine's std::function parameter inside a co_await twice, and this one holds the
     // flight, which then died under the requests still waiting for it.
@@ -58,7 +60,7 @@ QCoro::Task<> run(ApiService &api,
         flight->progress(received, total);
     };
     try {
-        flight->response = co_await api.downloadFile(url, target, progress, flight->wanted);
+        flight->response = co_await api.downloadFile(url, target, progress, flight->wanted, batch);
     } catch (...) {
         flight->failure = std::current_exception();
     }
@@ -86,17 +88,20 @@ QuranRemoteDataSource::~QuranRemoteDataSource()
         flight->wanted->withdraw();
 }
 
-QCoro::Task<DownloadResponse>
-QuranRemoteDataSource::downloadSound(QString url, QString target,
-                                     audio::ProgressCallback onReceiveProgress,
-                                     audio::InterestPtr interest)
+QCoro::Task<DownloadResponse> QuranRemoteDataSource::downloadSound(
+    QString url, QString target, audio::ProgressCallback onReceiveProgress,
+    audio::InterestPtr interest, std::shared_ptr<CommitBatch> batch)
 {
     std::shared_ptr<AudioDownloadFlight> flight = m_flights->value(target);
     // One that nobody wanted any more is on its way out: this request starts afresh.
     const bool starts = !flight || flight->wanted->withdrawn();
     if (starts) {
         flight = std::make_shared<AudioDownloadFlight>();
+        flight->batch = batch;
         m_flights->insert(target, flight);
+    } else if (flight->batch && flight->batch != batch) {
+        // The reader waits for a file the download ahead is fetching: not for its batch.
+        flight->batch->hurry(target);
     }
     AudioDownloadFlight::Waiter waiter{interest, std::move(onReceiveProgress), 0};
     if (interest) {

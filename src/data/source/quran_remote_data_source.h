@@ -12,7 +12,8 @@ class AudioDownloadFlight;
 // The audio sources, reached through ApiService. One download per local file at a time:
 // a request for a file that is already being fetched waits for that download and shares
 // its result; the download is aborted once every request waiting for it has withdrawn
-// its interest.
+// its interest. A request without a batch that finds the file fetched with one hurries it
+// (see CommitBatch).
 class QuranRemoteDataSource : public IQuranDataSource {
 public:
     explicit QuranRemoteDataSource(
@@ -21,7 +22,8 @@ public:
 
     virtual QCoro::Task<DownloadResponse> downloadSound(QString url, QString target,
                                                         audio::ProgressCallback onReceiveProgress,
-                                                        audio::InterestPtr interest = {});
+                                                        audio::InterestPtr interest = {},
+                                                        std::shared_ptr<CommitBatch> batch = {});
 
     ApiService &api() { return *m_api; }
     // Downloads under way (for tests).
