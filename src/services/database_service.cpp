@@ -184,7 +184,7 @@ QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getSourehItem(SourehPtr
 
 QCoro::Task<std::vector<AyahLengths>> DatabaseService::ayahLengths(std::int64_t juz)
 {
-    sqlite3 *db = (co_await database())->handle();
+    SqliteConnection *db = (co_await database()).get();
     co_return co_await m_worker->run([db, juz] {
         // SQLite counts characters, as the estimate's table does. A juz is read through its
         // index: only its own pages are touched.
@@ -193,16 +193,17 @@ QCoro::Task<std::vector<AyahLengths>> DatabaseService::ayahLengths(std::int64_t 
         if (juz != 0)
             sql += " WHERE juz = ?";
         sql += " ORDER BY ID";
-        SqliteStatement statement(db, sql);
+        SqliteStatement &statement = db->statement(sql);
+        const SqliteStatement::Run run(statement);
         if (juz != 0)
             statement.bind(1, juz);
+        static constexpr std::string_view columns[] = {"chapter", "verse", "juz", "arabicLength",
+                                                       "persianLength"};
+        const SqlRow row(statement.handle(), columns);
         std::vector<AyahLengths> rows;
-        const StatementRow row(statement);
         while (statement.step())
-            rows.push_back({int(sqlconv::integer(row, "chapter")),
-                            int(sqlconv::integer(row, "verse")), int(sqlconv::integer(row, "juz")),
-                            int(sqlconv::integer(row, "arabicLength")),
-                            int(sqlconv::integer(row, "persianLength"))});
+            rows.push_back({int(row.integer(0)), int(row.integer(1)), int(row.integer(2)),
+                            int(row.integer(3)), int(row.integer(4))});
         return rows;
     });
 }
