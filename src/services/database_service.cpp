@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <sqlite3.h>
+
 #include <string>
 
 namespace {
@@ -17,6 +19,40 @@ const QString databaseFileName = QStringLiteral("quran.db");
 std::string describe(const QString &path)
 {
     return path.toStdString();
+}
+
+// Every ayah read, its `column` ranked before anything else of the row is converted.
+std::vector<SourehItemPtr> rankedAyahs(sqlite3 *db, const char *column, const AyeRank &rank)
+{
+    SqliteStatement statement(db, "SELECT * FROM Quran");
+    sqlite3_stmt *stmt = statement.handle();
+    int c = -1;
+    for (int i = 0; i < sqlite3_column_count(stmt) && c < 0; ++i) {
+        if (std::string_view(sqlite3_column_name(stmt, i)) == column)
+            c = i;
+    }
+    if (c < 0)
+        throw QueryError(std::string("the Quran table has no column ") + column);
+    std::vector<std::vector<SourehItemPtr>> ranks;
+    const StatementRow row(statement);
+    while (statement.step()) {
+        const int type = sqlite3_column_type(stmt, c);
+        if (type != SQLITE_TEXT && type != SQLITE_NULL)
+            throw TypeError(std::string("column '") + column + "' holds a value that is not text");
+        // The shipped database is UTF-16: the text is read where SQLite keeps it.
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, c));
+        const int r = rank(QStringView(text, sqlite3_column_bytes16(stmt, c) / 2));
+        if (r < 0)
+            continue;
+        if (std::size_t(r) >= ranks.size())
+            ranks.resize(std::size_t(r) + 1);
+        ranks[std::size_t(r)].push_back(SourehItem::fromMap(row));
+    }
+    std::vector<SourehItemPtr> out;
+    for (auto &kept : ranks)
+        out.insert(out.end(), std::make_move_iterator(kept.begin()),
+                   std::make_move_iterator(kept.end()));
+    return out;
 }
 } // namespace
 
@@ -152,6 +188,17 @@ QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::ayahsWhere(const char *
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getAyeAll()
 {
     co_return co_await ayahsWhere(nullptr, 0);
+}
+
+QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::findAyahs(AyeField field, AyeRank rank)
+{
+    sqlite3 *db = (co_await database())->handle();
+    const char *column = field == AyeField::search ? "search" : "tr";
+    // Posted outside the co_await: GCC 12 destroys an owning temporary of a co_await
+    // expression (this lambda, which holds the rank) twice.
+    const auto ranked = m_worker->run(
+        [db, column, rank = std::move(rank)] { return rankedAyahs(db, column, rank); });
+    co_return co_await ranked;
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getSourehItem(SourehPtr soureh)

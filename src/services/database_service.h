@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/model/aye_rank.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -42,6 +43,9 @@ public:
     QCoro::Task<SourehPtr> getSourehById(std::int64_t id);
     QCoro::Task<std::vector<SourehPtr>> sourehList();
     QCoro::Task<std::vector<SourehItemPtr>> getAyeAll();
+    // The ayahs `rank` keeps by their `field` (see IQuranRepository::findAyahs); `rank` runs
+    // on the worker, which builds the kept ayahs only.
+    QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank);
     QCoro::Task<std::vector<SourehItemPtr>> getSourehItem(SourehPtr soureh);
     // One entry: the verse of the juz's (page's) first ayah -> that ayah's surah.
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz);

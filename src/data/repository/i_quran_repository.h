@@ -2,6 +2,7 @@
 
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
+#include "data/model/aye_rank.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -20,6 +21,9 @@ public:
     virtual QCoro::Task<SourehPtr> getSourehById(std::int64_t id) = 0;
     virtual QCoro::Task<std::vector<SourehItemPtr>> getSourehItems(SourehPtr soureh) = 0;
     virtual QCoro::Task<std::vector<SourehItemPtr>> getAyeAll() = 0;
+    // The ayahs `rank` keeps by their `field`, by rank and then in stored order. Every ayah is
+    // read, but only those kept are built.
+    virtual QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank) = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) = 0;
 

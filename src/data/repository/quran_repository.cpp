@@ -69,6 +69,11 @@ QCoro::Task<std::vector<SourehItemPtr>> QuranRepository::getAyeAll()
     return m_local->getAyeAll();
 }
 
+QCoro::Task<std::vector<SourehItemPtr>> QuranRepository::findAyahs(AyeField field, AyeRank rank)
+{
+    return m_local->findAyahs(field, std::move(rank));
+}
+
 QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranRepository::getJuzData(std::int64_t juz)
 {
     return m_local->getJuzData(juz);
