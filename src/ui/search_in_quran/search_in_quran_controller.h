@@ -63,6 +63,7 @@ protected:
 private:
     void onState(const SearchInQuranState &state);
     void setResultHeading(const QString &heading);
+    void releaseAfterNextFrame(std::vector<SourehItemPtr> items);
 
     OwnedBloc<SearchInQuranBloc> m_bloc;
     QString m_searchText;
