@@ -212,6 +212,22 @@ public:
         Q_UNUSED(context);
         return item;
     }
+    // What a run leaves to do once its frame is shown (rows a list builds in the frames after
+    // its first, objects deleted later) is done before the next run is timed: no run pays for
+    // another's.
+    void settle()
+    {
+        for (int frame = 0; frame < 2; ++frame) {
+            QEventLoop loop;
+            const auto swapped =
+                QObject::connect(&m_window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+            m_window.update();
+            runLoop(loop, "a frame after a run");
+            QObject::disconnect(swapped);
+        }
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     void destroy(QQuickItem *item)
     {
         delete item;
@@ -360,6 +376,7 @@ int main(int argc, char **argv)
                                                    && listCount(screen, "resultList")
                                                           == int(expected);
                                         }));
+            b.settle();
             floor.push_back(b.floorRun([&] { return b.bareRows(&query, translation); }));
             // Back to every ayah between runs, so that each run replaces a whole list. (The
             // screen starts once: with no text, a retry loads every ayah again.)
@@ -368,6 +385,7 @@ int main(int argc, char **argv)
             waitUntil(
                 [screen] { return status(screen) == 1 && listCount(screen, "resultList") == 6236; },
                 "every ayah listed again");
+            b.settle();
             field->setProperty("text", query);
         }
         b.destroy(stack);

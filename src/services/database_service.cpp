@@ -10,6 +10,8 @@
 #include <QSaveFile>
 
 #include <cstdint>
+#include <sqlite3.h>
+
 #include <string>
 
 #if defined(__linux__)
@@ -40,6 +42,45 @@ void releasePages(const uchar *data, qint64 size)
     Q_UNUSED(data);
     Q_UNUSED(size);
 #endif
+}
+
+// Every ayah read, its `column` ranked before anything else of the row is converted.
+std::vector<SourehItemPtr> rankedAyahs(SqliteConnection &db, const char *column,
+                                       const AyeRank &rank)
+{
+    SqliteStatement &statement = db.statement("SELECT * FROM Quran");
+    const SqliteStatement::Run run(statement);
+    sqlite3_stmt *stmt = statement.handle();
+    int c = -1;
+    for (int i = 0; i < sqlite3_column_count(stmt) && c < 0; ++i) {
+        if (std::string_view(sqlite3_column_name(stmt, i)) == column)
+            c = i;
+    }
+    if (c < 0)
+        throw QueryError(std::string("the Quran table has no column ") + column);
+    std::vector<std::vector<SourehItemPtr>> ranks;
+    const SqlRow row(stmt, SourehItem::columns());
+    RecordBlocks<SourehItem> records;
+    while (statement.step()) {
+        const int type = sqlite3_column_type(stmt, c);
+        if (type != SQLITE_TEXT && type != SQLITE_NULL)
+            throw TypeError(std::string("column '") + column + "' holds a value that is not text");
+        // The shipped database is UTF-16: the text is read where SQLite keeps it.
+        const auto *text = static_cast<const QChar *>(sqlite3_column_text16(stmt, c));
+        const int r = rank(QStringView(text, sqlite3_column_bytes16(stmt, c) / 2));
+        if (r < 0)
+            continue;
+        if (std::size_t(r) >= ranks.size())
+            ranks.resize(std::size_t(r) + 1);
+        std::shared_ptr<SourehItem> record = records.next();
+        SourehItem::fromMap(row, *record);
+        ranks[std::size_t(r)].push_back(std::move(record));
+    }
+    std::vector<SourehItemPtr> out;
+    for (auto &kept : ranks)
+        out.insert(out.end(), std::make_move_iterator(kept.begin()),
+                   std::make_move_iterator(kept.end()));
+    return out;
 }
 } // namespace
 
@@ -175,6 +216,17 @@ QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::ayahsWhere(const char *
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getAyeAll()
 {
     co_return co_await ayahsWhere(nullptr, 0);
+}
+
+QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::findAyahs(AyeField field, AyeRank rank)
+{
+    SqliteConnection *db = (co_await database()).get();
+    const char *column = field == AyeField::search ? "search" : "tr";
+    // Posted outside the co_await: GCC 12 destroys an owning temporary of a co_await
+    // expression (this lambda, which holds the rank) twice.
+    const auto ranked = m_worker->run(
+        [db, column, rank = std::move(rank)] { return rankedAyahs(*db, column, rank); });
+    co_return co_await ranked;
 }
 
 QCoro::Task<std::vector<SourehItemPtr>> DatabaseService::getSourehItem(SourehPtr soureh)

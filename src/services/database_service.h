@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/model/ayah_lengths.h"
+#include "data/model/aye_rank.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -43,6 +44,9 @@ public:
     QCoro::Task<SourehPtr> getSourehById(std::int64_t id);
     QCoro::Task<std::vector<SourehPtr>> sourehList();
     QCoro::Task<std::vector<SourehItemPtr>> getAyeAll();
+    // The ayahs `rank` keeps by their `field` (see IQuranRepository::findAyahs); `rank` runs
+    // on the worker, which builds the kept ayahs only.
+    QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank);
     QCoro::Task<std::vector<SourehItemPtr>> getSourehItem(SourehPtr soureh);
     // The ayahs of the juz (0: of the whole Quran) in stored order, with the lengths of their
     // texts but not the texts.

@@ -136,7 +136,7 @@ Query parseQuery(const QString &typed)
     return query;
 }
 
-Match match(const Query &query, const QString &foldedText)
+Match match(const Query &query, QStringView foldedText)
 {
     if (foldedText.contains(query.phrase))
         return Match::phrase;

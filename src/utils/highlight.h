@@ -28,7 +28,7 @@ Query parseQuery(const QString &typed);
 
 // How a folded text holds a query: the whole phrase, every word in any order, or not at all.
 enum class Match { none, phrase, words };
-Match match(const Query &query, const QString &foldedText);
+Match match(const Query &query, QStringView foldedText);
 
 // A stretch of code units, [start, start + length).
 struct Range {

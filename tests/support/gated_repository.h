@@ -58,6 +58,14 @@ public:
         co_await gate();
         co_return co_await m_real.getAyahLengths(juz);
     }
+    QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank) override
+    {
+        co_await gate();
+        // Asked for outside the co_await: GCC 12 destroys an owning temporary of a co_await
+        // expression (the rank passed on) twice.
+        auto found = m_real.findAyahs(field, std::move(rank));
+        co_return co_await found;
+    }
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) override
     {
         co_await gate();

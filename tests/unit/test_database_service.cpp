@@ -128,6 +128,19 @@ private Q_SLOTS:
         QCOMPARE(ayahs[2]->page, 2);
         for (const auto &a : testsupport::await(service.getAyeAll()))
             QVERIFY(!a->time.has_value());
+        // Lower ranks first, stored order within a rank; ranked below 0, an ayah is left out.
+        const auto ranked =
+            testsupport::await(service.findAyahs(AyeField::translation, [](QStringView tr) {
+                return tr.contains(u'ک') ? 0 : tr.startsWith(u'ب') ? 1 : -1;
+            }));
+        QList<qint64> ids;
+        for (const auto &a : ranked)
+            ids << a->id;
+        QCOMPARE(ids, (QList<qint64>{5, 1, 3}));
+        const auto byText = testsupport::await(service.findAyahs(
+            AyeField::search, [](QStringView text) { return text == u"الحمد" ? 0 : -1; }));
+        QCOMPARE(byText.size(), size_t(1));
+        QCOMPARE(byText[0]->talighe, QStringLiteral("پانوشت"));
 
         // Juz 1 opens at 1:1; page 2 starts in the middle of surah 1; juz 2 with surah 2.
         const auto juz1 = testsupport::await(service.getJuzData(1));
@@ -231,6 +244,9 @@ private Q_SLOTS:
         DatabaseService service(broken);
         const QString failure = failureOf(service.getAyeAll());
         QVERIFY2(failure.contains(expected), qPrintable(failure));
+        const QString ranked =
+            failureOf(service.findAyahs(AyeField::search, [](QStringView) { return 0; }));
+        QVERIFY2(ranked.contains(expected), qPrintable(ranked));
         // The user's copy is left exactly as it was.
         QCOMPARE(readFile(support.file("quran.db")), readFile(broken));
     }

@@ -15,6 +15,13 @@
 
 namespace {
 
+// The ayahs a search for `text` finds, as the logic object asks the database for them.
+std::vector<SourehItemPtr> found(const QString &text, SearchMode mode)
+{
+    return testsupport::await(quranRepository().findAyahs(
+        mode == SearchMode::quran ? AyeField::search : AyeField::translation, searchRank(text)));
+}
+
 QList<qint64> idsOf(const std::vector<SourehItemPtr> &items)
 {
     QList<qint64> ids;
@@ -132,14 +139,12 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(int, phraseCount);
         QFETCH(QStringList, some);
-        const auto all = testsupport::await(quranRepository().getAyeAll());
-        const auto found =
-            searchAyahs(all, query, translation ? SearchMode::tarjome : SearchMode::quran);
-        QCOMPARE(int(found.size()), count);
+        const auto results = found(query, translation ? SearchMode::tarjome : SearchMode::quran);
+        QCOMPARE(int(results.size()), count);
         const QString phrase = highlight::fold(query);
         QStringList refs;
-        for (int i = 0; i < int(found.size()); ++i) {
-            const SourehItem &item = *found[std::size_t(i)];
+        for (int i = 0; i < int(results.size()); ++i) {
+            const SourehItem &item = *results[std::size_t(i)];
             refs << QStringLiteral("%1:%2").arg(item.chapter).arg(item.verse);
             const QString text = highlight::fold(translation ? item.tr : item.search);
             QCOMPARE(text.contains(phrase), i < phraseCount);
@@ -147,25 +152,22 @@ private Q_SLOTS:
                 QVERIFY(text.contains(word));
             // Each group in stored order.
             if (i > 0 && i != phraseCount)
-                QVERIFY(found[std::size_t(i - 1)]->id < item.id);
+                QVERIFY(results[std::size_t(i - 1)]->id < item.id);
         }
         for (const QString &ref : some)
             QVERIFY2(refs.contains(ref), qPrintable(ref));
         // The stored order of the whole Quran is kept when nothing is typed but marks.
-        QCOMPARE(searchAyahs(all, QStringLiteral("\u064E\u200C"), SearchMode::quran).size(),
-                 all.size());
+        const auto all = testsupport::await(quranRepository().getAyeAll());
+        QCOMPARE(idsOf(found(QStringLiteral("\u064E\u200C"), SearchMode::quran)), idsOf(all));
     }
 
     // The ayahs searched with the query, as written, find ayahs the old exact comparison
     // (SQLite's instr over the column) finds too: folding only ever adds.
     void foldingFindsAtLeastWhatExactMatchingFinds()
     {
-        const auto all = testsupport::await(quranRepository().getAyeAll());
-        QCOMPARE(all.size(), std::size_t(6236));
         const QList<qint64> exact = idsBySql("tr", QStringLiteral("خدا"));
         QVERIFY(exact.size() > 100);
-        const QList<qint64> folded =
-            idsOf(searchAyahs(all, QStringLiteral("خدا"), SearchMode::tarjome));
+        const QList<qint64> folded = idsOf(found(QStringLiteral("خدا"), SearchMode::tarjome));
         for (qint64 id : exact)
             QVERIFY(folded.contains(id));
     }

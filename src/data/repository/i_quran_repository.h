@@ -3,6 +3,7 @@
 #include "data/api/api_service.h"
 #include "data/audio_files.h"
 #include "data/model/ayah_lengths.h"
+#include "data/model/aye_rank.h"
 #include "data/model/soureh.h"
 #include "data/model/soureh_item.h"
 
@@ -23,6 +24,9 @@ public:
     virtual QCoro::Task<std::vector<SourehItemPtr>> getAyeAll() = 0;
     // The ayahs of the juz (0: of the whole Quran) with the lengths of their texts only.
     virtual QCoro::Task<std::vector<AyahLengths>> getAyahLengths(std::int64_t juz) = 0;
+    // The ayahs `rank` keeps by their `field`, by rank and then in stored order. Every ayah is
+    // read, but only those kept are built.
+    virtual QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank) = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) = 0;
     virtual QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) = 0;
 

@@ -74,6 +74,11 @@ QCoro::Task<std::vector<AyahLengths>> QuranRepository::getAyahLengths(std::int64
     return m_local->getAyahLengths(juz);
 }
 
+QCoro::Task<std::vector<SourehItemPtr>> QuranRepository::findAyahs(AyeField field, AyeRank rank)
+{
+    return m_local->findAyahs(field, std::move(rank));
+}
+
 QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranRepository::getJuzData(std::int64_t juz)
 {
     return m_local->getJuzData(juz);

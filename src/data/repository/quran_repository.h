@@ -17,6 +17,7 @@ public:
     QCoro::Task<std::vector<SourehItemPtr>> getSourehItems(SourehPtr soureh) override;
     QCoro::Task<std::vector<SourehItemPtr>> getAyeAll() override;
     QCoro::Task<std::vector<AyahLengths>> getAyahLengths(std::int64_t juz) override;
+    QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank) override;
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz) override;
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page) override;
 

@@ -25,6 +25,14 @@ QCoro::Task<std::vector<AyahLengths>> QuranLocalDataSource::getAyahLengths(std::
     co_return co_await m_databaseService.ayahLengths(juz);
 }
 
+// Not a coroutine: GCC 12 destroys an owning temporary of a co_await expression (the rank
+// passed on) twice.
+QCoro::Task<std::vector<SourehItemPtr>> QuranLocalDataSource::findAyahs(AyeField field,
+                                                                        AyeRank rank)
+{
+    return m_databaseService.findAyahs(field, std::move(rank));
+}
+
 QCoro::Task<std::map<std::int64_t, SourehPtr>> QuranLocalDataSource::getJuzData(std::int64_t juz)
 {
     co_return co_await m_databaseService.getJuzData(juz);

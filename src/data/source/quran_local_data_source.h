@@ -16,6 +16,7 @@ public:
     QCoro::Task<std::vector<SourehItemPtr>> getSourehItems(SourehPtr soureh);
     QCoro::Task<std::vector<SourehItemPtr>> getAyeAll();
     QCoro::Task<std::vector<AyahLengths>> getAyahLengths(std::int64_t juz);
+    QCoro::Task<std::vector<SourehItemPtr>> findAyahs(AyeField field, AyeRank rank);
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getJuzData(std::int64_t juz);
     QCoro::Task<std::map<std::int64_t, SourehPtr>> getPageData(std::int64_t page);
 

@@ -5,8 +5,10 @@ import Noravel
 // A centred, right-to-left text with stretches of it marked on the theme's highlight colour.
 // The text is laid out once, as one run: the marks are rectangles drawn behind the letters
 // they cover, so a mark that starts or ends inside a word leaves its letters joined. Never
-// read as markup. Only the kind of text a line needs is made (a list row keeps what it made
-// when reused): most lines of a result list are never marked, and a TextEdit is heavy.
+// read as markup. An unmarked line is a plain Text alone; a TextEdit (which can say where
+// each letter is), and the marks with it, is made only for a line once it is marked, and
+// kept when its row is reused: most lines of a result list are never marked, and a TextEdit
+// is heavy.
 Item {
     id: root
     property string text
@@ -19,18 +21,21 @@ Item {
     readonly property var markRects: highlighted && edit !== null
                                      ? rectsOf(marks, edit.text, edit.font, edit.width, edit.contentWidth, edit.contentHeight) : []
     property TextEdit edit: null
-    property Text plain: null
 
-    implicitHeight: highlighted ? (edit ? edit.implicitHeight : 0) : (plain ? plain.implicitHeight : 0)
+    implicitHeight: highlighted ? (edit ? edit.implicitHeight : 0) : plain.implicitHeight
 
+    // Not before the line is complete: then its width is known, and a TextEdit made while the
+    // row's first bindings run would be laid out at no width first, a line a word.
+    property bool complete: false
     function make() {
-        if (highlighted && !edit)
+        if (complete && highlighted && !edit)
             edit = editComponent.createObject(root) as TextEdit
-        else if (!highlighted && !plain)
-            plain = plainComponent.createObject(root) as Text
     }
     onHighlightedChanged: make()
-    Component.onCompleted: make()
+    Component.onCompleted: {
+        complete = true
+        make()
+    }
 
     // The arguments after the marks only make the binding follow the layout.
     function rectsOf(marks, text, font, width, contentWidth, contentHeight) {
@@ -60,30 +65,17 @@ Item {
         return rects
     }
 
-    Repeater {
-        model: root.markRects
-        Rectangle {
-            required property rect modelData
-            x: modelData.x
-            y: modelData.y
-            width: modelData.width
-            height: modelData.height
-            color: Theme.highlight
-        }
-    }
-    Component {
-        id: plainComponent
-        Text {
-            objectName: "plainText"
-            width: root.width
-            visible: !root.highlighted
-            text: root.highlighted ? "" : "\u200F" + root.text
-            textFormat: Text.PlainText
-            wrapMode: Text.Wrap
-            horizontalAlignment: Text.AlignHCenter
-            font: root.font
-            color: root.color
-        }
+    Text {
+        id: plain
+        objectName: "plainText"
+        width: root.width
+        visible: !root.highlighted
+        text: root.highlighted ? "" : "\u200F" + root.text
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignHCenter
+        font: root.font
+        color: root.color
     }
     // Read only and disabled: it only lays the text out where the marks can be measured;
     // clicks go to the row beneath.
@@ -103,6 +95,20 @@ Item {
             horizontalAlignment: TextEdit.AlignHCenter
             font: root.font
             color: root.color
+
+            // Below the letters: a child under z 0 is drawn before its parent.
+            Repeater {
+                model: root.markRects
+                Rectangle {
+                    required property rect modelData
+                    z: -1
+                    x: modelData.x
+                    y: modelData.y
+                    width: modelData.width
+                    height: modelData.height
+                    color: Theme.highlight
+                }
+            }
         }
     }
 }

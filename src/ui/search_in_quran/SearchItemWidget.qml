@@ -5,7 +5,8 @@ import Noravel
 // One search result: the heading, the ayah's Uthmani text with its number, the translation,
 // a divider. The highlight text and the mode are taken when the row is built (or reused for
 // another result): where the field's text, trimmed and folded, is found in the line of the
-// mode, it is marked; the other line has no marks.
+// mode, it is marked; the other line has no marks. They are read by a call, which no binding
+// follows, so that a row is built with its marks rather than laid out once without them.
 // A click (or Enter) opens the reader; press and hold copies the ayah and its translation.
 AbstractButton {
     id: row
@@ -15,22 +16,20 @@ AbstractButton {
     required property string translation
     required property sourehItemRef item
     property SearchInQuranController controller
-    property string highlightText
-    property int mode: SearchInQuranController.Quran
+    property string highlightText: controller ? controller.currentHighlightText() : ""
+    property int mode: controller ? controller.currentMode() : SearchInQuranController.Quran
     readonly property var arabicMarks: controller && mode === SearchInQuranController.Quran
                                        ? controller.arabicMarks(item, highlightText) : []
     readonly property var translationMarks: controller && mode === SearchInQuranController.Tarjome
                                             ? controller.translationMarks(item, highlightText) : []
     signal activated()
 
-    function takeHighlight() {
+    ListView.onReused: {
         if (controller) {
-            highlightText = controller.highlightText
-            mode = controller.mode
+            highlightText = controller.currentHighlightText()
+            mode = controller.currentMode()
         }
     }
-    Component.onCompleted: takeHighlight()
-    ListView.onReused: takeHighlight()
 
     padding: 16
     focusPolicy: Qt.StrongFocus

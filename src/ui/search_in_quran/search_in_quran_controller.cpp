@@ -3,6 +3,11 @@
 #include "data/repository/quran_repository.h"
 #include "utils/highlight.h"
 
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+
 SearchInQuranController::SearchInQuranController(QObject *parent)
     : SearchInQuranController(quranRepository(), parent)
 {
@@ -69,6 +74,7 @@ void SearchInQuranController::onState(const SearchInQuranState &state)
                    [this](const SearchInQuranSuccess &success) {
                        setResultHeading(m_searching ? searchResultHeading(success.items.size())
                                                     : QString());
+                       releaseAfterNextFrame(model()->items());
                        showList(success.items);
                    },
                    [this](const SearchInQuranError &error) {
@@ -79,6 +85,28 @@ void SearchInQuranController::onState(const SearchInQuranState &state)
                    [this](const ErrorInOpeningSoureh &failed) { openFailed(failed); },
                },
                state);
+}
+
+// Freeing the list a search replaces (every ayah, at the first search) took a millisecond
+// or more before the results' first frame; it is done once that frame is shown.
+void SearchInQuranController::releaseAfterNextFrame(std::vector<SourehItemPtr> items)
+{
+    // The screen that declares this controller is its parent; without a window, here and now.
+    auto *screen = qobject_cast<QQuickItem *>(parent());
+    QQuickWindow *window = screen ? screen->window() : nullptr;
+    if (!window || items.empty())
+        return;
+    auto held = std::make_shared<std::vector<SourehItemPtr>>(std::move(items));
+    // The first frame polished from now on shows the new list. Its swap is signalled from the
+    // render thread in a threaded render loop: the list is let go of here, queued.
+    connect(
+        window, &QQuickWindow::afterAnimating, this,
+        [this, window, held] {
+            connect(
+                window, &QQuickWindow::frameSwapped, this, [held] { held->clear(); },
+                Qt::ConnectionType(Qt::QueuedConnection | Qt::SingleShotConnection));
+        },
+        Qt::SingleShotConnection);
 }
 
 void SearchInQuranController::setResultHeading(const QString &heading)

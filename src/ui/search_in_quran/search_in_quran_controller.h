@@ -35,6 +35,11 @@ public:
     QString highlightText() const { return m_searchText.trimmed(); }
     QString resultHeading() const { return m_resultHeading; }
 
+    // What highlightText and mode hold now, for a row that takes them once: a call, unlike a
+    // property, is not followed by a binding.
+    Q_INVOKABLE QString currentHighlightText() const { return highlightText(); }
+    Q_INVOKABLE int currentMode() const { return m_mode; }
+
     // Where `text` is found, folded, in the row's Uthmani line (its Arabic and "(N)") or in its
     // translation, as [start, length, start, length, ...] in the line's code units.
     Q_INVOKABLE QVariantList arabicMarks(const SourehItemRef &item, const QString &text) const;
@@ -58,6 +63,7 @@ protected:
 private:
     void onState(const SearchInQuranState &state);
     void setResultHeading(const QString &heading);
+    void releaseAfterNextFrame(std::vector<SourehItemPtr> items);
 
     OwnedBloc<SearchInQuranBloc> m_bloc;
     QString m_searchText;

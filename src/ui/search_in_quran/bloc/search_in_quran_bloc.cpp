@@ -4,36 +4,32 @@
 #include "data/repository/i_quran_repository.h"
 #include "utils/arabic_number.h"
 #include "utils/highlight.h"
+#include "utils/letter_folding.h"
 
 SearchInQuranBloc::SearchInQuranBloc(IQuranRepository &repository)
     : Bloc(SearchInQuranLoading{}), m_repository(repository)
 {
 }
 
-std::vector<SourehItemPtr> searchAyahs(const std::vector<SourehItemPtr> &all,
-                                       const QString &searchText, SearchMode mode)
+AyeRank searchRank(const QString &searchText)
 {
-    const highlight::Query query = highlight::parseQuery(searchText);
-    if (query.isEmpty())
-        return all;
-    std::vector<SourehItemPtr> phrase, words;
-    for (const SourehItemPtr &item : all) {
+    return [query = highlight::parseQuery(searchText)](QStringView text) {
+        if (query.isEmpty())
+            return 0;
         // The stored search text is folded already, but a copy made by an older version of
         // the program is never replaced: folding it again costs little and finds the same.
-        const QString &field = mode == SearchMode::quran ? item->search : item->tr;
-        switch (highlight::match(query, highlight::fold(field))) {
+        const std::u16string folded = folding::fold(std::u16string_view(
+            reinterpret_cast<const char16_t *>(text.utf16()), std::size_t(text.size())));
+        switch (highlight::match(query, QStringView(folded))) {
         case highlight::Match::phrase:
-            phrase.push_back(item);
-            break;
+            return 0;
         case highlight::Match::words:
-            words.push_back(item);
-            break;
+            return 1;
         case highlight::Match::none:
             break;
         }
-    }
-    phrase.insert(phrase.end(), words.begin(), words.end());
-    return phrase;
+        return -1;
+    };
 }
 
 QString searchResultHeading(std::size_t count)
@@ -64,15 +60,30 @@ QCoro::Task<> SearchInQuranBloc::onEvent(SearchInQuranEvent event, Emitter emit)
     co_await handler;
 }
 
+namespace {
+
+// Every ayah, or (a search) the ayahs found: those are ranked on the database's thread as they
+// are read, so that only they are built and handed over. A plain function: GCC 12 destroys an
+// owning temporary of a co_await expression (here the rank) twice.
+QCoro::Task<std::vector<SourehItemPtr>> readAyahs(IQuranRepository &repository,
+                                                  const QString *searchText, SearchMode mode)
+{
+    if (!searchText)
+        return repository.getAyeAll();
+    return repository.findAyahs(mode == SearchMode::quran ? AyeField::search
+                                                          : AyeField::translation,
+                                searchRank(*searchText));
+}
+
+} // namespace
+
 // searchText null: the first load, which keeps every ayah.
 QCoro::Task<> SearchInQuranBloc::load(const QString *searchText, SearchMode mode, Emitter emit)
 {
     const std::uint64_t request = ++m_latestRequest;
     emit(SearchInQuranLoading{});
     try {
-        std::vector<SourehItemPtr> items = co_await m_repository.getAyeAll();
-        if (searchText)
-            items = searchAyahs(items, *searchText, mode);
+        std::vector<SourehItemPtr> items = co_await readAyahs(m_repository, searchText, mode);
         if (request == m_latestRequest)
             emit(SearchInQuranSuccess{std::move(items)});
     } catch (...) {

@@ -2,6 +2,7 @@
 
 #include "bloc/bloc.h"
 #include "common/exception.h"
+#include "data/model/aye_rank.h"
 #include "data/model/soureh_item.h"
 #include "ui/common/bloc/open_clicked_soureh.h"
 
@@ -73,11 +74,10 @@ private:
     std::uint64_t m_latestRequest = 0;
 };
 
-// The ayahs of `all` whose field of `mode` holds searchText, folded: the whole phrase first,
-// then every word in any order, each group in the order given (all of them when searchText
-// folds to nothing).
-std::vector<SourehItemPtr> searchAyahs(const std::vector<SourehItemPtr> &all,
-                                       const QString &searchText, SearchMode mode);
+// How a search for searchText ranks an ayah by its field (IQuranRepository::findAyahs): 0 when
+// the field, folded, holds the whole phrase, 1 when it holds every word in any order, -1 when
+// not; 0 for every ayah when searchText folds to nothing.
+AyeRank searchRank(const QString &searchText);
 
 // The heading above a search's results: how many ayahs were found, or, when none, a hint to
 // check the spelling.
