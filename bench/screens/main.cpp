@@ -45,6 +45,10 @@
 #include <exception>
 #include <optional>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
+
 Q_IMPORT_QML_PLUGIN(NoravelPlugin)
 // The bench's own module lives in this executable; nothing else registers its C++ types.
 void qml_register_types_NoravelBench();
@@ -115,15 +119,32 @@ void trace(FrameWatch &watch, Clock::time_point start, std::function<QQuickItem 
 }
 
 // With SCREENS_PERF_CTL naming the control fifo of `perf record --control=fifo:...
-// --delay=-1`: profiles only from a click to the frame measured.
+// --delay=-1`: profiles only from a click to the frame measured. perf acts on the fifo in its
+// own time, so the first milliseconds after the click went unsampled: with SCREENS_PERF_ACK
+// naming the acknowledgement fifo (`--control=fifo:CTL,ACK`), the click waits for perf.
+// Under callgrind (--collect-atstart=no), the same span is the one collected.
 void profile(bool on)
 {
+#if __has_include(<valgrind/callgrind.h>)
+    static bool collecting = false;
+    if (RUNNING_ON_VALGRIND && on != collecting) {
+        CALLGRIND_TOGGLE_COLLECT;
+        collecting = on;
+    }
+#endif
     static const QByteArray path = qgetenv("SCREENS_PERF_CTL");
+    static const QByteArray ackPath = qgetenv("SCREENS_PERF_ACK");
     if (path.isEmpty())
         return;
     QFile fifo(QString::fromLocal8Bit(path));
-    if (fifo.open(QIODevice::WriteOnly))
-        fifo.write(on ? "enable\n" : "disable\n");
+    if (!fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    fifo.write(on ? "enable\n" : "disable\n");
+    if (ackPath.isEmpty())
+        return;
+    QFile ack(QString::fromLocal8Bit(ackPath));
+    if (ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        ack.readLine();
 }
 
 // A press and release at the item's centre; returns the moment of the release (a click
@@ -133,9 +154,11 @@ Clock::time_point click(QQuickWindow *window, QQuickItem *item)
     const QPoint point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(window, point);
     QTest::mousePress(window, Qt::LeftButton, {}, point);
+    profile(true);
+    if (qEnvironmentVariableIsSet("SCREENS_TRACE"))
+        std::fprintf(stderr, "release\n");
     const auto released = Clock::now();
     const double cpu0 = screens::processCpuMs();
-    profile(true);
     QTest::mouseRelease(window, Qt::LeftButton, {}, point);
     if (qEnvironmentVariableIsSet("SCREENS_TRACE"))
         std::fprintf(stderr, "release handled in %.1f ms cpu %.1f\n",
