@@ -1,11 +1,13 @@
 // One measured session of a screen, ours or the floor's, in a fresh process; bench/screens.sh
 // runs the sessions in alternation under Xvfb and takes the medians. Prints
 //   RESULT <name> <value>
-// lines (and GEOMETRY x y w h: where our list sits, for the floor to put its own there).
+// lines (and GEOMETRY x y w h: where our list sits, for the floor to put its own there; PAGE
+// x y w h: where the reader's page sits, for the page side's).
 //
 // Sessions (--scenario):
 //   open      our surah list is up; a click on surah 2 (the floor: a click on its button,
-//             which reads the same ayahs with SQLite and shows them in a FloorList):
+//             which reads the same ayahs with SQLite and shows them in a FloorList; the
+//             page side: the same inside a FloorPage, what the reader draws around its list):
 //             first_frame_ms, the click's release to the first frame showing ayah rows;
 //             rss_increase_mib, resident memory once settled minus before the click;
 //             with --fling, fling_* from flinging the list from top to bottom.
@@ -99,6 +101,7 @@ struct Options {
     int aye = 0;
     bool fling = false;
     QRectF listRect;
+    QRectF pageRect;
     QString shot;
 };
 
@@ -263,10 +266,10 @@ void settleAndMeasureMemory(FrameWatch &watch, QQuickItem *stack, double rssBefo
         stack->window()->grabWindow().save(currentOptions->shot);
 }
 
-void printGeometry(QQuickItem *list)
+void printGeometry(const char *what, QQuickItem *item)
 {
-    const QRectF r = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
-    std::printf("GEOMETRY %.2f %.2f %.2f %.2f\n", r.x(), r.y(), r.width(), r.height());
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    std::printf("%s %.2f %.2f %.2f %.2f\n", what, r.x(), r.y(), r.width(), r.height());
     std::fflush(stdout);
 }
 
@@ -323,7 +326,8 @@ int runOurs(QQmlApplicationEngine &engine, const Options &options)
         QQuickItem *list = ours.item("ayeList");
         settleAndMeasureMemory(*ours.watch, navigator, rssBefore);
         // Once the page has slid into place.
-        printGeometry(list);
+        printGeometry("GEOMETRY", list);
+        printGeometry("PAGE", ours.item("sourehTextScreen"));
         if (options.fling)
             fling(*ours.watch, list);
         return 0;
@@ -426,6 +430,12 @@ int runFloor(QQmlApplicationEngine &engine, const Options &options)
     };
     if (options.listRect.isValid())
         properties.insert("listRect", options.listRect);
+    if (options.side == "page") {
+        if (!options.pageRect.isValid())
+            fail("the page side needs --page-rect");
+        properties.insert("page", true);
+        properties.insert("pageRect", options.pageRect);
+    }
     QQuickWindow *window =
         loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorScene.qml"), properties);
     FrameWatch watch(window);
@@ -459,11 +469,12 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addOptions({
-        {"side", "ours or floor", "side"},
+        {"side", "ours, floor (the list alone) or page (the list in the reader's page)", "side"},
         {"scenario", "open, open-at or filter", "scenario"},
         {"aye", "ayah to open at (open-at)", "number", "255"},
         {"fling", "fling the opened list to its end"},
         {"list-rect", "where the floor's list goes: x,y,w,h", "rect"},
+        {"page-rect", "where the page side's page goes: x,y,w,h", "rect"},
         {"shot", "save the settled window to this picture", "file"},
     });
     parser.process(app);
@@ -474,12 +485,14 @@ int main(int argc, char *argv[])
     options.fling = parser.isSet("fling");
     options.shot = parser.value("shot");
     currentOptions = &options;
-    if (parser.isSet("list-rect")) {
-        const QStringList r = parser.value("list-rect").split(',');
-        if (r.size() == 4)
-            options.listRect =
-                QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
-    }
+    const auto rect = [&parser](const QString &name) {
+        const QStringList r = parser.value(name).split(',');
+        return r.size() == 4
+                   ? QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble())
+                   : QRectF();
+    };
+    options.listRect = rect("list-rect");
+    options.pageRect = rect("page-rect");
 
     // Both sides: the asset bundle, the fonts, a fresh application-support folder and the
     // settings, which name the fonts and the text size.
@@ -502,10 +515,10 @@ int main(int argc, char *argv[])
             runTask(BookmarkManager::init());
             runTask(RecentAyeManager::init());
             code = runOurs(engine, options);
-        } else if (options.side == "floor") {
+        } else if (options.side == "floor" || options.side == "page") {
             code = runFloor(engine, options);
         } else {
-            fail("--side ours or floor");
+            fail("--side ours, floor or page");
         }
     }
     if (options.side == "ours") {
