@@ -1,5 +1,6 @@
 #include "floor_rows.h"
 
+#include "utils/arabic_number.h"
 #include "utils/aye_text.h"
 
 #include <sqlite3.h>
@@ -29,16 +30,31 @@ FloorRows::~FloorRows()
 void FloorRows::loadSurah(int chapter)
 {
     QStringList arabic, translation;
+    QList<int> pages, juzs;
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(m_db, "SELECT Arabic, verse, tr FROM Quran WHERE chapter = ? ORDER BY ID",
-                       -1, &stmt, nullptr);
+    sqlite3_prepare_v2(
+        m_db, "SELECT Arabic, verse, tr, page, juz FROM Quran WHERE chapter = ? ORDER BY ID", -1,
+        &stmt, nullptr);
     sqlite3_bind_int(stmt, 1, chapter);
     while (sqlite3_step(stmt) == SQLITE_ROW) {
         arabic << text16(stmt, 0) + ayetext::numberMark(sqlite3_column_int64(stmt, 1));
         translation << text16(stmt, 2);
+        pages << sqlite3_column_int(stmt, 3);
+        juzs << sqlite3_column_int(stmt, 4);
     }
     sqlite3_finalize(stmt);
+    sqlite3_prepare_v2(m_db, "SELECT Name FROM ChapterProperty WHERE Id = ?", -1, &stmt, nullptr);
+    sqlite3_bind_int(stmt, 1, chapter);
+    m_name = sqlite3_step(stmt) == SQLITE_ROW ? text16(stmt, 0) : QString();
+    sqlite3_finalize(stmt);
+    m_pages = std::move(pages);
+    m_juzs = std::move(juzs);
     reset(std::move(arabic), std::move(translation));
+}
+
+QString FloorRows::digits(int number) const
+{
+    return ArabicNumber::arabicNumber(number);
 }
 
 void FloorRows::filterNames(const QString &text)

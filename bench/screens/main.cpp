@@ -1,11 +1,13 @@
 // One measured session of a screen, ours or the floor's, in a fresh process; bench/screens.sh
 // runs the sessions in alternation under Xvfb and takes the medians. Prints
 //   RESULT <name> <value>
-// lines (and GEOMETRY x y w h: where our list sits, for the floor to put its own there).
+// lines (and GEOMETRY x y w h: where our list sits, for the floor to put its own there; PAGE
+// x y w h: where the reader's page sits, for the page side's).
 //
 // Sessions (--scenario):
 //   open      our surah list is up; a click on surah 2 (the floor: a click on its button,
-//             which reads the same ayahs with SQLite and shows them in a FloorList):
+//             which reads the same ayahs with SQLite and shows them in a FloorList; the
+//             page side: the same inside a FloorPage, what the reader draws around its list):
 //             first_frame_ms, the click's release to the first frame showing ayah rows;
 //             rss_increase_mib, resident memory once settled minus before the click;
 //             with --fling, fling_* from flinging the list from top to bottom.
@@ -44,6 +46,10 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#endif
 
 Q_IMPORT_QML_PLUGIN(NoravelPlugin)
 // The bench's own module lives in this executable; nothing else registers its C++ types.
@@ -95,6 +101,7 @@ struct Options {
     int aye = 0;
     bool fling = false;
     QRectF listRect;
+    QRectF pageRect;
     QString shot;
 };
 
@@ -115,15 +122,32 @@ void trace(FrameWatch &watch, Clock::time_point start, std::function<QQuickItem 
 }
 
 // With SCREENS_PERF_CTL naming the control fifo of `perf record --control=fifo:...
-// --delay=-1`: profiles only from a click to the frame measured.
+// --delay=-1`: profiles only from a click to the frame measured. perf acts on the fifo in its
+// own time, so the first milliseconds after the click went unsampled: with SCREENS_PERF_ACK
+// naming the acknowledgement fifo (`--control=fifo:CTL,ACK`), the click waits for perf.
+// Under callgrind (--collect-atstart=no), the same span is the one collected.
 void profile(bool on)
 {
+#if __has_include(<valgrind/callgrind.h>)
+    static bool collecting = false;
+    if (RUNNING_ON_VALGRIND && on != collecting) {
+        CALLGRIND_TOGGLE_COLLECT;
+        collecting = on;
+    }
+#endif
     static const QByteArray path = qgetenv("SCREENS_PERF_CTL");
+    static const QByteArray ackPath = qgetenv("SCREENS_PERF_ACK");
     if (path.isEmpty())
         return;
     QFile fifo(QString::fromLocal8Bit(path));
-    if (fifo.open(QIODevice::WriteOnly))
-        fifo.write(on ? "enable\n" : "disable\n");
+    if (!fifo.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        return;
+    fifo.write(on ? "enable\n" : "disable\n");
+    if (ackPath.isEmpty())
+        return;
+    QFile ack(QString::fromLocal8Bit(ackPath));
+    if (ack.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        ack.readLine();
 }
 
 // A press and release at the item's centre; returns the moment of the release (a click
@@ -133,9 +157,11 @@ Clock::time_point click(QQuickWindow *window, QQuickItem *item)
     const QPoint point = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(window, point);
     QTest::mousePress(window, Qt::LeftButton, {}, point);
+    profile(true);
+    if (qEnvironmentVariableIsSet("SCREENS_TRACE"))
+        std::fprintf(stderr, "release\n");
     const auto released = Clock::now();
     const double cpu0 = screens::processCpuMs();
-    profile(true);
     QTest::mouseRelease(window, Qt::LeftButton, {}, point);
     if (qEnvironmentVariableIsSet("SCREENS_TRACE"))
         std::fprintf(stderr, "release handled in %.1f ms cpu %.1f\n",
@@ -240,10 +266,10 @@ void settleAndMeasureMemory(FrameWatch &watch, QQuickItem *stack, double rssBefo
         stack->window()->grabWindow().save(currentOptions->shot);
 }
 
-void printGeometry(QQuickItem *list)
+void printGeometry(const char *what, QQuickItem *item)
 {
-    const QRectF r = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
-    std::printf("GEOMETRY %.2f %.2f %.2f %.2f\n", r.x(), r.y(), r.width(), r.height());
+    const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    std::printf("%s %.2f %.2f %.2f %.2f\n", what, r.x(), r.y(), r.width(), r.height());
     std::fflush(stdout);
 }
 
@@ -300,7 +326,8 @@ int runOurs(QQmlApplicationEngine &engine, const Options &options)
         QQuickItem *list = ours.item("ayeList");
         settleAndMeasureMemory(*ours.watch, navigator, rssBefore);
         // Once the page has slid into place.
-        printGeometry(list);
+        printGeometry("GEOMETRY", list);
+        printGeometry("PAGE", ours.item("sourehTextScreen"));
         if (options.fling)
             fling(*ours.watch, list);
         return 0;
@@ -403,6 +430,12 @@ int runFloor(QQmlApplicationEngine &engine, const Options &options)
     };
     if (options.listRect.isValid())
         properties.insert("listRect", options.listRect);
+    if (options.side == "page") {
+        if (!options.pageRect.isValid())
+            fail("the page side needs --page-rect");
+        properties.insert("page", true);
+        properties.insert("pageRect", options.pageRect);
+    }
     QQuickWindow *window =
         loadWindow(engine, QStringLiteral("qrc:/NoravelBench/FloorScene.qml"), properties);
     FrameWatch watch(window);
@@ -436,11 +469,12 @@ int main(int argc, char *argv[])
 
     QCommandLineParser parser;
     parser.addOptions({
-        {"side", "ours or floor", "side"},
+        {"side", "ours, floor (the list alone) or page (the list in the reader's page)", "side"},
         {"scenario", "open, open-at or filter", "scenario"},
         {"aye", "ayah to open at (open-at)", "number", "255"},
         {"fling", "fling the opened list to its end"},
         {"list-rect", "where the floor's list goes: x,y,w,h", "rect"},
+        {"page-rect", "where the page side's page goes: x,y,w,h", "rect"},
         {"shot", "save the settled window to this picture", "file"},
     });
     parser.process(app);
@@ -451,12 +485,14 @@ int main(int argc, char *argv[])
     options.fling = parser.isSet("fling");
     options.shot = parser.value("shot");
     currentOptions = &options;
-    if (parser.isSet("list-rect")) {
-        const QStringList r = parser.value("list-rect").split(',');
-        if (r.size() == 4)
-            options.listRect =
-                QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble());
-    }
+    const auto rect = [&parser](const QString &name) {
+        const QStringList r = parser.value(name).split(',');
+        return r.size() == 4
+                   ? QRectF(r[0].toDouble(), r[1].toDouble(), r[2].toDouble(), r[3].toDouble())
+                   : QRectF();
+    };
+    options.listRect = rect("list-rect");
+    options.pageRect = rect("page-rect");
 
     // Both sides: the asset bundle, the fonts, a fresh application-support folder and the
     // settings, which name the fonts and the text size.
@@ -479,10 +515,10 @@ int main(int argc, char *argv[])
             runTask(BookmarkManager::init());
             runTask(RecentAyeManager::init());
             code = runOurs(engine, options);
-        } else if (options.side == "floor") {
+        } else if (options.side == "floor" || options.side == "page") {
             code = runFloor(engine, options);
         } else {
-            fail("--side ours or floor");
+            fail("--side ours, floor or page");
         }
     }
     if (options.side == "ours") {

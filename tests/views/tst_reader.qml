@@ -21,6 +21,10 @@ Item {
         id: openerComponent
         ReaderOpener {}
     }
+    Component {
+        id: readerComponent
+        SourehTextScreen {}
+    }
 
     TestCase {
         name: "SourehTextScreen"
@@ -46,6 +50,23 @@ Item {
         function settle(list) {
             tryVerify(() => !list.moving && !list.flicking, 3000)
             wait(50)
+        }
+
+        // In place of the rows, a reader that cannot load shows why and a retry (its state
+        // view is made only when the page needs one).
+        function test_aReaderThatCannotLoadShowsTheErrorAndRetry() {
+            const stack = createTemporaryObject(stackComponent, scene)
+            const reader = stack.push(readerComponent)
+            tryCompare(reader.controller, "status", ScreenStatus.Error, 10000)
+            const error = findChild(reader, "errorView")
+            verify(error, "no error view")
+            tryVerify(() => error.visible)
+            verify(!findChild(reader, "ayeList").visible)
+            const retry = findChild(reader, "retryButton")
+            verify(retry.visible)
+            mouseClick(retry)
+            tryCompare(reader.controller, "status", ScreenStatus.Error)
+            verify(error.visible)
         }
 
         function test_opensAtTheInitialAyahAndItsIndicators() {

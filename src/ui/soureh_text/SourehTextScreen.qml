@@ -258,13 +258,49 @@ FocusScope {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
 
-        ListStateView {
+        // What shows in place of the content: loading, an error, a font that cannot be
+        // resolved. Made only when needed: an error or a font at once; loading only if the
+        // rows are still not in once the events waiting after the page is built have been
+        // handled, since the rows are read from the click on and a reader mostly has them
+        // before its first frame. (Made by hand: this Qt's Loader refuses a component bound
+        // to this file.)
+        Item {
+            id: stateView
             anchors.fill: parent
-            status: controller.status
-            loading: controller.status === ScreenStatus.Loading && !controller.replacing
-            errorMessage: controller.errorMessage
-            fontError: controller.fontError
-            onRetry: controller.retry()
+            property ListStateView view: null
+            property bool looked: false
+            function make() {
+                if (view)
+                    return
+                if (controller.status === ScreenStatus.Error || controller.fontError.length > 0
+                        || (looked && controller.status !== ScreenStatus.Ready))
+                    view = stateViewComponent.createObject(stateView) as ListStateView
+            }
+            Component.onCompleted: make()
+            Timer {
+                interval: 0
+                running: true
+                onTriggered: {
+                    stateView.looked = true
+                    stateView.make()
+                }
+            }
+            Connections {
+                target: controller
+                function onStatusChanged() { stateView.make() }
+                function onFontsChanged() { stateView.make() }
+            }
+        }
+        Component {
+            id: stateViewComponent
+            ListStateView {
+                anchors.fill: parent
+                status: controller.status
+                loading: controller.status === ScreenStatus.Loading && !controller.replacing
+                errorMessage: controller.errorMessage
+                fontError: controller.fontError
+                onRetry: controller.retry()
+            }
         }
 
         Item {
