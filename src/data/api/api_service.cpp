@@ -33,12 +33,23 @@ constexpr qint64 readBufferSize = 256 * 1024;
 
 // What one transfer has seen so far; shared with the reply's signal handlers.
 struct Transfer {
-    explicit Transfer(const QString &target) : file(std::make_unique<QSaveFile>(target))
+    Transfer(const QString &target, const QString &folder)
+        : file(std::make_unique<QSaveFile>(target)), folder(folder)
     {
         file->setDirectWriteFallback(false);
     }
+    // The temporary file beside the target. The folder was there when the download began;
+    // one removed since (the cache cleared) is made again.
+    bool open()
+    {
+        if (file->isOpen() || file->open(QIODevice::WriteOnly))
+            return true;
+        return !QFileInfo(folder).isDir() && QDir().mkpath(folder)
+               && file->open(QIODevice::WriteOnly);
+    }
     std::unique_ptr<QSaveFile> file; // dropping it uncommitted removes the temporary file
-    std::optional<bool> accepted;    // 200 or 201; decided at the first data
+    QString folder;
+    std::optional<bool> accepted; // 200 or 201; decided at the first data
     qint64 total = -1;
     qint64 received = 0;
     qint64 inWindow = 0;        // bytes since the rate window began
@@ -120,7 +131,7 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
                                         statusOf(reply));
             }
         }
-        if (!t.file->isOpen() && !t.file->open(QIODevice::WriteOnly))
+        if (!t.open())
             throw storageError(*t.file, "create a temporary file for");
         if (t.file->write(chunk) != chunk.size())
             throw storageError(*t.file, "write");
@@ -411,10 +422,14 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         throw DownloadError(DownloadError::Kind::Cancelled,
                             "download of " + url.toStdString() + " no longer wanted");
 
+    // Made once: every file of a source goes to the same folder.
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
-                                FileFault{folder, 0});
+    if (!m_folders.contains(folder)) {
+        if (!QDir().mkpath(folder))
+            throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
+                                    FileFault{folder, 0});
+        m_folders.insert(folder);
+    }
 
     // A place among the batch's transfers, given back once the reply has ended.
     struct Place {
@@ -450,7 +465,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         ~Release() { now(); }
     } release{reply};
 
-    auto transfer = std::make_shared<Transfer>(target);
+    auto transfer = std::make_shared<Transfer>(target, folder);
     const Limits limits = m_limits;
     auto *window = new QTimer(reply);
     window->setInterval(limits.rateWindow);
@@ -536,7 +551,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
                                     + (transfer->received == 0 ? std::string("the body is empty")
                                                                : "the body is no MP3"),
                                 status);
-        if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
+        if (!transfer->open())
             throw storageError(*transfer->file, "create");
         if (batch) {
             // The reply and its buffers go now, not once the batch is synced.

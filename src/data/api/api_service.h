@@ -180,6 +180,7 @@ private:
     Limits m_limits;
     std::shared_ptr<QNetworkAccessManager> m_client;
     unsigned m_clientOrigin = 0; // the factory generation that made m_client
+    QSet<QString> m_folders;     // made or found by this service
 };
 
 // Whether bytes begin like an MP3 file: an ID3v2 tag or an MPEG audio frame header.
