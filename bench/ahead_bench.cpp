@@ -103,14 +103,17 @@ struct JobRun {
     double rssGrowthMiB = 0;
 };
 
-JobRun runJob(audio::DownloadAhead &job)
+// `sampled`: the resident set is read at every step the job reports (each file ended, and
+// the bytes every 100 ms). A reading takes tens of microseconds on the job's thread, which
+// the program does not spend, so the runs that are timed are not sampled.
+JobRun runJob(audio::DownloadAhead &job, bool sampled)
 {
     JobRun result;
     double most = 0;
-    // Sampled at every step the job reports: each file begun or ended, and the bytes every
-    // 100 ms.
-    const auto sampling = QObject::connect(&job, &audio::DownloadAhead::statusChanged,
-                                           [&most] { most = std::max(most, bench::rssMiB()); });
+    QMetaObject::Connection sampling;
+    if (sampled)
+        sampling = QObject::connect(&job, &audio::DownloadAhead::statusChanged,
+                                    [&most] { most = std::max(most, bench::rssMiB()); });
     QEventLoop loop;
     QObject::connect(&job, &audio::DownloadAhead::finished, &loop, &QEventLoop::quit);
     QTimer stuck;
@@ -131,7 +134,7 @@ JobRun runJob(audio::DownloadAhead &job)
         || status.fetched != fetchedCount || status.total != 564)
         qFatal("the download ahead ended with %d of %d files fetched, %d failed", status.fetched,
                status.total, status.failed);
-    result.rssGrowthMiB = most - rest;
+    result.rssGrowthMiB = sampled ? most - rest : 0;
     return result;
 }
 
@@ -264,20 +267,21 @@ int main(int argc, char **argv)
     std::vector<double> ours, curl, curlSynced, bareQt, growth;
     prepareCache(files, body);
     const double before = bench::rssMiB();
-    const JobRun first = runJob(job);
+    const JobRun first = runJob(job, true);
     const double after = bench::rssMiB();
     growth.push_back(first.rssGrowthMiB);
     curlMs(config, curlFolder, inFlight);
     bareQtMs(files, curlFolder, inFlight);
     for (int i = 0; i < runs; ++i) {
         prepareCache(files, body);
-        const JobRun run = runJob(job);
-        ours.push_back(run.ms);
-        growth.push_back(run.rssGrowthMiB);
+        ours.push_back(runJob(job, false).ms);
         curl.push_back(curlMs(config, curlFolder, inFlight));
         curlSynced.push_back(curl.back() + syncMs(curlFolder));
         bareQt.push_back(bareQtMs(files, curlFolder, inFlight));
     }
+    // The memory of a later job, once the others have run.
+    prepareCache(files, body);
+    growth.push_back(runJob(job, true).rssGrowthMiB);
     std::fprintf(stderr,
                  "ahead: RSS growth of the first job %.2f MiB (%.2f left once it ended), of the "
                  "others up to %.2f\n",
