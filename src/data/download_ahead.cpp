@@ -296,6 +296,11 @@ int DownloadAhead::inFlight() const
     return m_run ? m_run->batch->transfers() : 0;
 }
 
+int DownloadAhead::waitingForSync() const
+{
+    return m_run ? m_run->batch->waiting() : 0;
+}
+
 bool DownloadAhead::gone(const QPointer<DownloadAhead> &self)
 {
     return !self || self->m_closing;

@@ -145,6 +145,8 @@ public:
     }
     // Transfers on the network now (for tests).
     int inFlight() const;
+    // Files complete and waiting for the batch's sync (for tests).
+    int waitingForSync() const;
 
     // The set of the request as the disk holds it now, with the space it needs and the space
     // there is, under the current settings. Throws NoAudioSourceError, DataError.

@@ -58,6 +58,9 @@ struct Transfer {
     std::exception_ptr failure; // the file system, the body or the progress callback failed
     bool tooSlow = false;
     bool cancelled = false;
+    // Called once the announced body has all arrived, before it is written: the download
+    // is off the network, and the next one may start meanwhile.
+    std::function<void()> arrived;
 };
 
 int statusOf(const QNetworkReply *reply)
@@ -131,6 +134,8 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
                                         statusOf(reply));
             }
         }
+        if (t.arrived && t.total >= 0 && t.received + chunk.size() >= t.total)
+            std::exchange(t.arrived, nullptr)();
         if (!t.open())
             throw storageError(*t.file, "create a temporary file for");
         if (t.file->write(chunk) != chunk.size())
@@ -201,13 +206,20 @@ QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest
 void CommitBatch::leave()
 {
     --m_transfers;
+    ++m_finishing;
     if (!m_queue.empty() && m_transfers < m_options.transfers) {
         const std::shared_ptr<Place> next = m_queue.front();
         m_queue.pop_front();
         ++m_transfers;
         next->admitted.setValue(true);
     }
-    consider();
+}
+
+void CommitBatch::settle(bool considerNow)
+{
+    --m_finishing;
+    if (considerNow)
+        consider();
 }
 
 void CommitBatch::hurry(const QString &target)
@@ -256,12 +268,11 @@ QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString targe
     // No sync of a whole file system to share: each file syncs on its own.
     now = true;
 #endif
-    if (now) {
+    if (now)
         commitEntry(entry);
-    } else {
+    else
         m_pending.push_back(entry);
-        consider();
-    }
+    consider();
     co_await entry->committed;
 }
 
@@ -269,9 +280,9 @@ void CommitBatch::consider()
 {
     if (m_flushing || m_pending.empty())
         return;
-    // Nothing of the batch on the network or about to be: no more files come to share the
-    // sync soon.
-    const bool idle = m_transfers == 0 && m_queue.empty();
+    // Nothing of the batch on the network, about to be or about to hand its file over: no
+    // more files come to share the sync soon.
+    const bool idle = m_transfers == 0 && m_queue.empty() && m_finishing == 0;
     if (int(m_pending.size()) >= m_options.size || idle) {
         runDetached(flush(), "making downloaded audio durable");
         return;
@@ -431,15 +442,26 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         m_folders.insert(folder);
     }
 
-    // A place among the batch's transfers, given back once the reply has ended.
+    // A place among the batch's transfers, given back once the body has arrived (or the
+    // reply has ended); the batch then waits for the file until the download settles.
     struct Place {
         CommitBatch *batch = nullptr;
+        bool onNetwork = false;
         void leave()
         {
-            if (batch)
-                std::exchange(batch, nullptr)->leave();
+            if (onNetwork) {
+                onNetwork = false;
+                batch->leave();
+            }
         }
-        ~Place() { leave(); }
+        // `consider`: false when the file is handed to the batch next, which considers it.
+        void settle(bool consider = true)
+        {
+            leave();
+            if (batch)
+                std::exchange(batch, nullptr)->settle(consider);
+        }
+        ~Place() { settle(); }
     } place;
     if (batch) {
         const bool admitted = co_await batch->admit(target, interest);
@@ -447,6 +469,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
             throw DownloadError(DownloadError::Kind::Cancelled,
                                 "download of " + url.toStdString() + " no longer wanted");
         place.batch = batch.get();
+        place.onNetwork = true;
     }
 
     const std::shared_ptr<QNetworkAccessManager> client = this->client();
@@ -466,6 +489,8 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
     } release{reply};
 
     auto transfer = std::make_shared<Transfer>(target, folder);
+    if (batch)
+        transfer->arrived = [&place] { place.leave(); };
     const Limits limits = m_limits;
     auto *window = new QTimer(reply);
     window->setInterval(limits.rateWindow);
@@ -509,6 +534,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
     co_await qCoro(reply).waitForFinished();
     window->stop();
     receive(*transfer, reply, limits, onReceiveProgress);
+    transfer->arrived = nullptr;
     place.leave();
 
     const int status = statusOf(reply);
@@ -557,6 +583,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
             // The reply and its buffers go now, not once the batch is synced.
             discard.forget();
             release.now();
+            place.settle(false);
             co_await batch->commit(std::move(transfer->file), target);
         } else {
             // Synced here, not on a worker: the sync takes under a millisecond, and the hop

@@ -119,7 +119,10 @@ private:
 
     // Waits for a place on the network; false when the interest was withdrawn meanwhile.
     QCoro::Task<bool> admit(QString target, audio::InterestPtr interest);
+    // Off the network: the place goes to the next download waiting.
     void leave();
+    // After leave(): the file is handed to commit(), or there is none.
+    void settle(bool considerNow);
     // Commits the complete file, with the batch or at once. Throws AudioStorageError.
     QCoro::Task<> commit(std::unique_ptr<QSaveFile> file, QString target);
     void consider();
@@ -129,6 +132,7 @@ private:
 
     Options m_options;
     int m_transfers = 0;
+    int m_finishing = 0; // left the network, file not handed over yet
     bool m_flushing = false;
     std::deque<std::shared_ptr<Place>> m_queue;
     std::vector<std::shared_ptr<Entry>> m_pending;
