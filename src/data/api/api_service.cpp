@@ -160,6 +160,7 @@ struct CommitBatch::Entry {
     QString target;
     AsyncResult<bool> committed;
     bool done = false;
+    qint64 volume = -1; // the device a sync wrote out after the file was complete; -1: none
 };
 
 CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::make_unique<QTimer>())
@@ -242,6 +243,14 @@ void CommitBatch::hurry(const QString &target)
             return;
         }
     }
+    const auto synced = std::find_if(m_synced.begin(), m_synced.end(),
+                                     [&](const auto &e) { return e->target == target; });
+    if (synced != m_synced.end()) {
+        const std::shared_ptr<Entry> entry = *synced;
+        m_synced.erase(synced);
+        commitEntry(entry);
+        return;
+    }
     // Not complete yet: committed as soon as it is.
     m_hurried.insert(target);
 }
@@ -255,6 +264,8 @@ void CommitBatch::commitNow()
         for (const std::shared_ptr<Entry> &entry : list)
             commitEntry(entry);
     }
+    for (const std::shared_ptr<Entry> &entry : std::exchange(m_synced, {}))
+        commitEntry(entry);
 }
 
 QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString target)
@@ -310,16 +321,42 @@ QCoro::Task<> CommitBatch::flush()
     if (fd >= 0)
         ::close(fd);
 #endif
-    // A file hurried meanwhile is committed already and gone from the list.
-    const std::vector<std::shared_ptr<Entry>> batch = std::exchange(m_syncing, {});
+    // A file hurried meanwhile is committed already and gone from the list. The others
+    // take their names one at a time, each in a turn of the event loop of its own: each
+    // resumes its download and the next file's, and all of them at once kept the transfers
+    // under way waiting for a millisecond and more.
+    const bool idle = m_synced.empty();
+    for (const std::shared_ptr<Entry> &entry : std::exchange(m_syncing, {})) {
+        entry->volume = volume;
+        m_synced.push_back(entry);
+    }
     m_flushing = false;
-    for (const std::shared_ptr<Entry> &entry : batch)
-        commitEntry(entry, volume);
+    if (idle)
+        nameNext();
     consider();
 }
 
-void CommitBatch::commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume)
+void CommitBatch::nameNext()
 {
+    if (m_synced.empty())
+        return;
+    const std::shared_ptr<Entry> entry = m_synced.front();
+    m_synced.pop_front();
+    if (!m_synced.empty()) {
+        QMetaObject::invokeMethod(
+            m_timer.get(),
+            [weak = weak_from_this()] {
+                if (const auto self = weak.lock())
+                    self->nameNext();
+            },
+            Qt::QueuedConnection);
+    }
+    commitEntry(entry);
+}
+
+void CommitBatch::commitEntry(const std::shared_ptr<Entry> &entry)
+{
+    const qint64 volume = entry->volume;
     if (entry->done)
         return;
     entry->done = true;

@@ -104,7 +104,7 @@ public:
     // Downloads of the batch on the network now.
     int transfers() const { return m_transfers; }
     // Files complete and not yet under their names.
-    int waiting() const { return int(m_pending.size() + m_syncing.size()); }
+    int waiting() const { return int(m_pending.size() + m_syncing.size() + m_synced.size()); }
     // Someone else waits for the file of that target: its download starts at once, and its
     // file is committed on its own as soon as it is complete.
     void hurry(const QString &target);
@@ -127,8 +127,9 @@ private:
     QCoro::Task<> commit(std::unique_ptr<QSaveFile> file, QString target);
     void consider();
     QCoro::Task<> flush();
-    // `volume`: the device the batch's sync wrote out after the file was complete; -1: none.
-    static void commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume = -1);
+    // Commits the first file synced, and the next in the next turn of the event loop.
+    void nameNext();
+    static void commitEntry(const std::shared_ptr<Entry> &entry);
 
     Options m_options;
     int m_transfers = 0;
@@ -137,6 +138,7 @@ private:
     std::deque<std::shared_ptr<Place>> m_queue;
     std::vector<std::shared_ptr<Entry>> m_pending;
     std::vector<std::shared_ptr<Entry>> m_syncing;
+    std::deque<std::shared_ptr<Entry>> m_synced; // taking their names, one a turn
     QSet<QString> m_hurried;
     std::unique_ptr<QTimer> m_timer;
 };
