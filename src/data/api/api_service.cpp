@@ -111,7 +111,9 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
                                 + std::to_string(limits.maxBytes),
                             status)));
     }
-    const QByteArray chunk = reply->readAll();
+    // What has arrived, in one piece: readAll() reads on into a larger array, copying the
+    // piece again.
+    const QByteArray chunk = reply->read(reply->bytesAvailable());
     if (!*t.accepted || t.failure || chunk.isEmpty())
         return;
     t.inWindow += chunk.size();
