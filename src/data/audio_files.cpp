@@ -198,9 +198,14 @@ QString getMp3FileName(const Soureh &soureh, const SourehItem &item)
 
 QString checkedQari(const QString &qari)
 {
+    // Checked for every file of a set, nearly always the same key.
+    thread_local QString lastPlain;
+    if (!qari.isEmpty() && qari == lastPlain)
+        return qari;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!plain.match(qari).hasMatch())
         throw DataError("the reciter key \"" + qari.toStdString() + "\" is not a plain name");
+    lastPlain = qari;
     return qari;
 }
 
