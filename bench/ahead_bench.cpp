@@ -1,4 +1,6 @@
-// Download-ahead figures, juz 30 from a loopback server that serves the archive's layout:
+// Download-ahead figures, juz 30 from a loopback server that serves the archive's layout, in
+// a process of its own as a server is (in the job's process it shared the job's one malloc
+// arena, whose lock the job's threads then waited for, and curl's process did not):
 //  - 500 ayah files fetched by the job into an empty cache, from start to finished, against
 //    curl fetching the same 500 addresses with as many transfers in flight, and against one
 //    bare Qt client doing the same with files saved as durably as ours: what the job and its
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <random>
@@ -222,10 +225,23 @@ double syncMs(const QString &folder)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The server's process: says its port, and serves until its input closes.
+int serve(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::BodyServer server(noise(fileBytes));
+    std::printf("%d\n", server.port());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) { }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(argc, argv);
     allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     bench::registerAssets();
@@ -235,10 +251,14 @@ int main(int argc, char **argv)
     appsupport::overrideDirectory(dir.filePath(QStringLiteral("support")));
 
     const QByteArray body = noise(fileBytes);
-    bench::BodyServer server(body);
+    QProcess server;
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!server.waitForReadyRead(30000))
+        qFatal("the server did not start");
+    const int port = server.readLine().trimmed().toInt();
     PreferenceStore &store = PreferenceStore::instance();
     store.setString(QStringLiteral("audioArchiveUrl"),
-                    QStringLiteral("http://127.0.0.1:%1/data/").arg(server.port()));
+                    QStringLiteral("http://127.0.0.1:%1/data/").arg(port));
     store.setString(QStringLiteral("audioFallbackUrl"), QString());
     auto info = std::make_shared<SettingInfo>();
     info->qari = QStringLiteral("alafasy");
@@ -306,5 +326,7 @@ int main(int argc, char **argv)
     bench::figure(QStringLiteral("ahead: RSS max growth during 500 files (vs 10 MiB)"),
                   std::max(0.0, *std::max_element(growth.begin(), growth.end())), 10.0,
                   QStringLiteral("MiB"));
+    server.closeWriteChannel();
+    server.waitForFinished(30000);
     return 0;
 }
