@@ -155,6 +155,7 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
 struct CommitBatch::Place {
     QString target;
     AsyncResult<bool> admitted;
+    int lane = -1;
 };
 
 struct CommitBatch::Entry {
@@ -169,6 +170,8 @@ CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::mak
 {
     m_options.transfers = std::max(1, m_options.transfers);
     m_options.size = std::max(1, m_options.size);
+    for (int lane = m_options.transfers - 1; lane >= 0; --lane)
+        m_freeLanes.push_back(lane);
     m_timer->setSingleShot(true);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
         if (!m_flushing && !m_pending.empty())
@@ -178,15 +181,24 @@ CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::mak
 
 CommitBatch::~CommitBatch() = default;
 
-QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest)
+int CommitBatch::takeLane()
+{
+    if (m_freeLanes.empty())
+        return -1;
+    const int lane = m_freeLanes.back();
+    m_freeLanes.pop_back();
+    return lane;
+}
+
+QCoro::Task<std::optional<int>> CommitBatch::admit(QString target, audio::InterestPtr interest)
 {
     if (interest && interest->withdrawn())
-        co_return false;
+        co_return std::nullopt;
     if (m_transfers < m_options.transfers || m_hurried.contains(target)) {
         ++m_transfers;
-        co_return true;
+        co_return takeLane();
     }
-    auto place = std::make_shared<Place>(Place{target, {}});
+    auto place = std::make_shared<Place>(Place{target, {}, -1});
     m_queue.push_back(place);
     std::uint64_t listener = 0;
     if (interest) {
@@ -203,17 +215,22 @@ QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest
     const bool admitted = co_await place->admitted;
     if (interest)
         interest->forget(listener);
-    co_return admitted;
+    if (!admitted)
+        co_return std::nullopt;
+    co_return place->lane;
 }
 
-void CommitBatch::leave()
+void CommitBatch::leave(int lane)
 {
     --m_transfers;
     ++m_finishing;
+    if (lane >= 0)
+        m_freeLanes.push_back(lane);
     if (!m_queue.empty() && m_transfers < m_options.transfers) {
         const std::shared_ptr<Place> next = m_queue.front();
         m_queue.pop_front();
         ++m_transfers;
+        next->lane = takeLane();
         next->admitted.setValue(true);
     }
 }
@@ -438,23 +455,31 @@ ApiService::ApiService(ClientFactory factory, Limits limits)
 {
 }
 
-std::shared_ptr<QNetworkAccessManager> ApiService::client()
+std::shared_ptr<QNetworkAccessManager> ApiService::client(int lane)
 {
     const unsigned origin = m_factory ? 0 : httpclient::generation();
-    if (!m_client || origin != m_clientOrigin) {
+    if (origin != m_clientOrigin) {
+        m_client.reset();
+        m_laneClients.clear();
+        m_clientOrigin = origin;
+    }
+    if (lane >= 0 && m_laneClients.size() <= std::size_t(lane))
+        m_laneClients.resize(std::size_t(lane) + 1);
+    std::shared_ptr<QNetworkAccessManager> &client =
+        lane < 0 ? m_client : m_laneClients[std::size_t(lane)];
+    if (!client) {
         QNetworkAccessManager *made = m_factory ? m_factory().release() : httpclient::create();
         // Downloads still under way hold the previous client; it goes with the last of them,
         // which may let go of it inside one of its replies' signals: then later. Once no
         // event loop runs (the program ends), later would be never.
-        m_client = std::shared_ptr<QNetworkAccessManager>(made, [](QNetworkAccessManager *c) {
+        client = std::shared_ptr<QNetworkAccessManager>(made, [](QNetworkAccessManager *c) {
             if (QThread::currentThread()->loopLevel() > 0)
                 c->deleteLater();
             else
                 delete c;
         });
-        m_clientOrigin = origin;
     }
-    return m_client;
+    return client;
 }
 
 QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString target,
@@ -485,12 +510,13 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
     // reply has ended); the batch then waits for the file until the download settles.
     struct Place {
         CommitBatch *batch = nullptr;
+        int lane = -1;
         bool onNetwork = false;
         void leave()
         {
             if (onNetwork) {
                 onNetwork = false;
-                batch->leave();
+                batch->leave(lane);
             }
         }
         // `consider`: false when the file is handed to the batch next, which considers it.
@@ -503,15 +529,16 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         ~Place() { settle(); }
     } place;
     if (batch) {
-        const bool admitted = co_await batch->admit(target, interest);
+        const std::optional<int> admitted = co_await batch->admit(target, interest);
         if (!admitted)
             throw DownloadError(DownloadError::Kind::Cancelled,
                                 "download of " + url.toStdString() + " no longer wanted");
         place.batch = batch.get();
+        place.lane = *admitted;
         place.onNetwork = true;
     }
 
-    const std::shared_ptr<QNetworkAccessManager> client = this->client();
+    const std::shared_ptr<QNetworkAccessManager> client = this->client(place.lane);
     QNetworkReply *reply = client->get(QNetworkRequest(address));
     reply->setReadBufferSize(readBufferSize);
     // The reply goes once the coroutine is done with it, never inside one of its signals.

@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -117,10 +118,12 @@ private:
     struct Place;
     struct Entry;
 
-    // Waits for a place on the network; false when the interest was withdrawn meanwhile.
-    QCoro::Task<bool> admit(QString target, audio::InterestPtr interest);
-    // Off the network: the place goes to the next download waiting.
-    void leave();
+    // Waits for a place on the network: its lane (-1: a hurried download over the bound);
+    // none when the interest was withdrawn meanwhile.
+    QCoro::Task<std::optional<int>> admit(QString target, audio::InterestPtr interest);
+    int takeLane();
+    // Off the network: the place and its lane go to the next download waiting.
+    void leave(int lane);
     // After leave(): the file is handed to commit(), or there is none.
     void settle(bool considerNow);
     // Commits the complete file, with the batch or at once. Throws AudioStorageError.
@@ -133,7 +136,8 @@ private:
 
     Options m_options;
     int m_transfers = 0;
-    int m_finishing = 0; // left the network, file not handed over yet
+    int m_finishing = 0;          // left the network, file not handed over yet
+    std::vector<int> m_freeLanes; // of the places on the network
     bool m_flushing = false;
     std::deque<std::shared_ptr<Place>> m_queue;
     std::vector<std::shared_ptr<Entry>> m_pending;
@@ -178,13 +182,18 @@ public:
     const Limits &limits() const { return m_limits; }
 
 private:
-    // One client for every download, so connections and TLS sessions are reused and its
-    // network thread is started once; made again when the process-wide factory changes.
-    std::shared_ptr<QNetworkAccessManager> client();
+    // The client of a download: one for every download without a lane, so connections and
+    // TLS sessions are reused and its network thread is started once, and one for each lane
+    // of a batch. A client does the protocol work of all its transfers on its one thread,
+    // some 170 microseconds a file of 64 KiB here (more than curl takes for all of it): one
+    // for the three transfers of a download ahead was its bound. Made again when the
+    // process-wide factory changes.
+    std::shared_ptr<QNetworkAccessManager> client(int lane);
 
     ClientFactory m_factory;
     Limits m_limits;
     std::shared_ptr<QNetworkAccessManager> m_client;
+    std::vector<std::shared_ptr<QNetworkAccessManager>> m_laneClients;
     unsigned m_clientOrigin = 0; // the factory generation that made m_client
     QSet<QString> m_folders;     // made or found by this service
 };
