@@ -106,7 +106,7 @@ public:
         int inFlight = 3;
         // Complete files made durable together, and the longest one waits for the others
         // (see CommitBatch).
-        int batchSize = 32;
+        int batchSize = 64;
         std::chrono::milliseconds batchWait{250};
         // Tries per file. A file the servers do not have (404) is not tried again.
         int attempts = 3;
