@@ -78,18 +78,18 @@ struct DownloadResponse {
 };
 
 // Downloads of many files whose files are made durable together (see downloadFile): each
-// complete file waits under its temporary name until the batch holds `size` files, none of
-// its downloads is under way any more, or `wait` has passed since the oldest came; then one
-// sync of the file system (on a worker) writes them all, and then each takes its name. On
-// Linux (ext4 in a VM), 500 files of 64 KiB synced one by one took 140-250 ms, and about
-// 35 ms with one sync for each 32 of them; a sync also writes whatever else waits on the
-// file system, and a job of 500 took 6-11% less time with 64 a sync. Elsewhere, or when
-// that sync fails, each file is committed on its own, with its own sync. Either way a file takes
-// its real name only once it is synced whole: a crash before leaves no real-named file (nor any
-// file at all where the temporary file has no name, O_TMPFILE). The batch also bounds how
-// many of its downloads are on the network at a time, so files that wait for the sync hold
-// no transfer. A file that someone else waits for too (the reader) is hurried: it neither
-// waits for a place nor for the batch. GUI thread only.
+// complete file waits under its temporary name until the batch holds `size` files, none of its
+// downloads is under way any more, or `wait` has passed since the oldest came; then one sync of
+// the file system (on a worker) writes them all, and then each takes its name. On Linux (ext4
+// in a VM), 500 files of 64 KiB synced one by one took 140-250 ms, and about 35 ms with one
+// sync for each 32 of them; a sync also writes whatever else waits on the file system, and a
+// job of 500 took 6-11% less time with 64 a sync. Elsewhere, or when that sync fails, each file
+// is committed on its own, with its own sync. Either way a file takes its real name only once
+// it is synced whole: a crash before leaves no real-named file (nor any file at all where the
+// temporary file has no name, O_TMPFILE). The batch also bounds how many of its downloads are
+// on the network at a time, so files that wait for the sync hold no transfer, and gives each of
+// those places a lane: a client of its own (ApiService). A file that someone else waits for too
+// (the reader) is hurried: it neither waits for a place nor for the batch. GUI thread only.
 class CommitBatch : public std::enable_shared_from_this<CommitBatch> {
 public:
     struct Options {
