@@ -1,4 +1,6 @@
-// Download-ahead figures, juz 30 from a loopback server that serves the archive's layout:
+// Download-ahead figures, juz 30 from a loopback server that serves the archive's layout, in
+// a process of its own as a server is (in the job's process it shared the job's one malloc
+// arena, whose lock the job's threads then waited for, and curl's process did not):
 //  - 500 ayah files fetched by the job into an empty cache, from start to finished, against
 //    curl fetching the same 500 addresses with as many transfers in flight, and against one
 //    bare Qt client doing the same with files saved as durably as ours: what the job and its
@@ -36,6 +38,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <random>
@@ -103,14 +106,17 @@ struct JobRun {
     double rssGrowthMiB = 0;
 };
 
-JobRun runJob(audio::DownloadAhead &job)
+// `sampled`: the resident set is read at every step the job reports (each file ended, and
+// the bytes every 100 ms). A reading takes tens of microseconds on the job's thread, which
+// the program does not spend, so the runs that are timed are not sampled.
+JobRun runJob(audio::DownloadAhead &job, bool sampled)
 {
     JobRun result;
     double most = 0;
-    // Sampled at every step the job reports: each file begun or ended, and the bytes every
-    // 100 ms.
-    const auto sampling = QObject::connect(&job, &audio::DownloadAhead::statusChanged,
-                                           [&most] { most = std::max(most, bench::rssMiB()); });
+    QMetaObject::Connection sampling;
+    if (sampled)
+        sampling = QObject::connect(&job, &audio::DownloadAhead::statusChanged,
+                                    [&most] { most = std::max(most, bench::rssMiB()); });
     QEventLoop loop;
     QObject::connect(&job, &audio::DownloadAhead::finished, &loop, &QEventLoop::quit);
     QTimer stuck;
@@ -131,7 +137,7 @@ JobRun runJob(audio::DownloadAhead &job)
         || status.fetched != fetchedCount || status.total != 564)
         qFatal("the download ahead ended with %d of %d files fetched, %d failed", status.fetched,
                status.total, status.failed);
-    result.rssGrowthMiB = most - rest;
+    result.rssGrowthMiB = sampled ? most - rest : 0;
     return result;
 }
 
@@ -219,10 +225,23 @@ double syncMs(const QString &folder)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// The server's process: says its port, and serves until its input closes.
+int serve(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    bench::BodyServer server(noise(fileBytes));
+    std::printf("%d\n", server.port());
+    std::fflush(stdout);
+    while (std::getchar() != EOF) { }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (argc > 1 && std::strcmp(argv[1], "--serve") == 0)
+        return serve(argc, argv);
     allocator::tune(); // as the program does at start-up
     QCoreApplication app(argc, argv);
     bench::registerAssets();
@@ -232,10 +251,14 @@ int main(int argc, char **argv)
     appsupport::overrideDirectory(dir.filePath(QStringLiteral("support")));
 
     const QByteArray body = noise(fileBytes);
-    bench::BodyServer server(body);
+    QProcess server;
+    server.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--serve")});
+    if (!server.waitForReadyRead(30000))
+        qFatal("the server did not start");
+    const int port = server.readLine().trimmed().toInt();
     PreferenceStore &store = PreferenceStore::instance();
     store.setString(QStringLiteral("audioArchiveUrl"),
-                    QStringLiteral("http://127.0.0.1:%1/data/").arg(server.port()));
+                    QStringLiteral("http://127.0.0.1:%1/data/").arg(port));
     store.setString(QStringLiteral("audioFallbackUrl"), QString());
     auto info = std::make_shared<SettingInfo>();
     info->qari = QStringLiteral("alafasy");
@@ -264,20 +287,21 @@ int main(int argc, char **argv)
     std::vector<double> ours, curl, curlSynced, bareQt, growth;
     prepareCache(files, body);
     const double before = bench::rssMiB();
-    const JobRun first = runJob(job);
+    const JobRun first = runJob(job, true);
     const double after = bench::rssMiB();
     growth.push_back(first.rssGrowthMiB);
     curlMs(config, curlFolder, inFlight);
     bareQtMs(files, curlFolder, inFlight);
     for (int i = 0; i < runs; ++i) {
         prepareCache(files, body);
-        const JobRun run = runJob(job);
-        ours.push_back(run.ms);
-        growth.push_back(run.rssGrowthMiB);
+        ours.push_back(runJob(job, false).ms);
         curl.push_back(curlMs(config, curlFolder, inFlight));
         curlSynced.push_back(curl.back() + syncMs(curlFolder));
         bareQt.push_back(bareQtMs(files, curlFolder, inFlight));
     }
+    // The memory of a later job, once the others have run.
+    prepareCache(files, body);
+    growth.push_back(runJob(job, true).rssGrowthMiB);
     std::fprintf(stderr,
                  "ahead: RSS growth of the first job %.2f MiB (%.2f left once it ended), of the "
                  "others up to %.2f\n",
@@ -302,5 +326,7 @@ int main(int argc, char **argv)
     bench::figure(QStringLiteral("ahead: RSS max growth during 500 files (vs 10 MiB)"),
                   std::max(0.0, *std::max_element(growth.begin(), growth.end())), 10.0,
                   QStringLiteral("MiB"));
+    server.closeWriteChannel();
+    server.waitForFinished(30000);
     return 0;
 }

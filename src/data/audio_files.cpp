@@ -29,9 +29,16 @@ namespace {
 // that could add a user, a path or a query to the address.
 bool isPlainHost(const QString &host)
 {
+    // Asked for every file fetched, nearly always of the same host.
+    thread_local QString lastPlain;
+    if (!host.isEmpty() && host == lastPlain)
+        return true;
     static const QRegularExpression pattern(QStringLiteral(
         R"(^(?:[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?(?:\.[A-Za-z0-9](?:[A-Za-z0-9-]*[A-Za-z0-9])?)*|\[[0-9A-Fa-f:.]+\])(?::[0-9]{1,5})?$)"));
-    return pattern.match(host).hasMatch();
+    if (!pattern.match(host).hasMatch())
+        return false;
+    lastPlain = host;
+    return true;
 }
 
 QString configuredHost(const QString &key, const QString &fallback)
@@ -124,6 +131,10 @@ AudioSettings currentSettings()
 
 QString checkedBaseUrl(const QString &value)
 {
+    // Checked for every file fetched, nearly always the same address: parsed once.
+    thread_local QString lastValue, lastBase;
+    if (!lastBase.isEmpty() && value == lastValue)
+        return lastBase;
     const QUrl url(value, QUrl::StrictMode);
     const QString scheme = url.scheme();
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
@@ -133,11 +144,17 @@ QString checkedBaseUrl(const QString &value)
     QString base = url.toString(QUrl::FullyEncoded);
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
+    lastValue = value;
+    lastBase = base;
     return base;
 }
 
 QString sourceFolderName(const QString &checkedBase)
 {
+    // Every file of a source asks for the same name; the digest is made once.
+    thread_local QString lastBase, lastName;
+    if (!lastName.isEmpty() && checkedBase == lastBase)
+        return lastName;
     const QUrl url(checkedBase);
     QString readable = url.host()
                        + (url.port() >= 0 ? QStringLiteral("_%1").arg(url.port()) : QString())
@@ -150,7 +167,9 @@ QString sourceFolderName(const QString &checkedBase)
     // characters); the digest of the whole address keeps them apart.
     const QByteArray digest =
         QCryptographicHash::hash(checkedBase.toUtf8(), QCryptographicHash::Sha256).toHex().left(12);
-    return readable + QLatin1Char('-') + QString::fromLatin1(digest);
+    lastBase = checkedBase;
+    lastName = readable + QLatin1Char('-') + QString::fromLatin1(digest);
+    return lastName;
 }
 
 std::int64_t effectiveMode(std::int64_t playingSoundMode, bool isTranslation, bool ignoreSoundMode)
@@ -179,20 +198,27 @@ QString getMp3FileName(const Soureh &soureh, const SourehItem &item)
 
 QString checkedQari(const QString &qari)
 {
+    // Checked for every file of a set, nearly always the same key.
+    thread_local QString lastPlain;
+    if (!qari.isEmpty() && qari == lastPlain)
+        return qari;
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]+$"));
     if (!plain.match(qari).hasMatch())
         throw DataError("the reciter key \"" + qari.toStdString() + "\" is not a plain name");
+    lastPlain = qari;
     return qari;
 }
 
 QString defaultRecitationHost()
 {
-    return unlessPlaceholder(QStringLiteral(NORAVEL_RECITATION_HOST));
+    static const QString host = unlessPlaceholder(QStringLiteral(NORAVEL_RECITATION_HOST));
+    return host;
 }
 
 QString defaultTranslationHost()
 {
-    return unlessPlaceholder(QStringLiteral(NORAVEL_TRANSLATION_HOST));
+    static const QString host = unlessPlaceholder(QStringLiteral(NORAVEL_TRANSLATION_HOST));
+    return host;
 }
 
 QString recitationHost()

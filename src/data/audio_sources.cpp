@@ -21,7 +21,14 @@ constexpr std::array<int, 114> ayahCounts = {
 
 QString inFolder(const QString &support, const QString &folder, const QString &name)
 {
-    return QDir::toNativeSeparators(QDir(support).filePath(folder + QLatin1Char('/') + name));
+    // Every file of a set is in one or two folders: each is worked out once.
+    thread_local QString lastSupport, lastFolder, lastPath;
+    if (lastPath.isEmpty() || support != lastSupport || folder != lastFolder) {
+        lastPath = QDir::toNativeSeparators(QDir(support).filePath(folder));
+        lastSupport = support;
+        lastFolder = folder;
+    }
+    return lastPath + QDir::separator() + name;
 }
 
 } // namespace

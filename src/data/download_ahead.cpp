@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <type_traits>
 
 namespace audio {
 namespace {
@@ -94,10 +95,25 @@ int audioCode(const AheadRequest &request)
 void remember(const AheadRequest &request, bool unfinished)
 {
     try {
+        // Each write saves the whole file and syncs it; a value the store holds already
+        // (the same request as last time) is not written again.
         PreferenceStore &store = PreferenceStore::instance();
-        store.setInt(juzKey, request.juz);
-        store.setInt(audioKey, audioCode(request));
-        store.setBool(unfinishedKey, unfinished);
+        const auto holds = [&store](const QString &key, auto value) {
+            try {
+                if constexpr (std::is_same_v<decltype(value), bool>)
+                    return store.getBool(key) == value;
+                else
+                    return store.getInt(key) == value;
+            } catch (const PreferenceTypeError &) {
+                return false; // another type there: written over
+            }
+        };
+        if (!holds(juzKey, qint64(request.juz)))
+            store.setInt(juzKey, request.juz);
+        if (!holds(audioKey, qint64(audioCode(request))))
+            store.setInt(audioKey, audioCode(request));
+        if (!holds(unfinishedKey, unfinished))
+            store.setBool(unfinishedKey, unfinished);
     } catch (const DataError &e) {
         qCWarning(lcAudio, "cannot note the download-ahead request: %s", e.what());
     }
@@ -280,6 +296,11 @@ int DownloadAhead::inFlight() const
     return m_run ? m_run->batch->transfers() : 0;
 }
 
+int DownloadAhead::waitingForSync() const
+{
+    return m_run ? m_run->batch->waiting() : 0;
+}
+
 bool DownloadAhead::gone(const QPointer<DownloadAhead> &self)
 {
     return !self || self->m_closing;
@@ -400,7 +421,6 @@ QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
         finish(Outcome::NoRoom);
         co_return;
     }
-    remember(run->request, true);
     m_status.phase = Phase::Running;
     update(true);
 
@@ -415,6 +435,9 @@ QCoro::Task<> DownloadAhead::drive(std::shared_ptr<Run> run)
     workers.reserve(count);
     for (std::size_t i = 0; i < count; ++i)
         workers.push_back(worker(run));
+    // Noted while the first transfers are under way: saving it syncs a file, and no file of
+    // the job takes its name before the event loop turns again.
+    remember(run->request, true);
     for (QCoro::Task<> &each : workers)
         co_await std::move(each);
     if (gone(self))

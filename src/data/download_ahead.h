@@ -106,7 +106,7 @@ public:
         int inFlight = 3;
         // Complete files made durable together, and the longest one waits for the others
         // (see CommitBatch).
-        int batchSize = 32;
+        int batchSize = 64;
         std::chrono::milliseconds batchWait{250};
         // Tries per file. A file the servers do not have (404) is not tried again.
         int attempts = 3;
@@ -145,6 +145,8 @@ public:
     }
     // Transfers on the network now (for tests).
     int inFlight() const;
+    // Files complete and waiting for the batch's sync (for tests).
+    int waitingForSync() const;
 
     // The set of the request as the disk holds it now, with the space it needs and the space
     // there is, under the current settings. Throws NoAudioSourceError, DataError.

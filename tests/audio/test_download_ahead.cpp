@@ -374,8 +374,10 @@ private Q_SLOTS:
         o.batchWait = std::chrono::hours(1);
         DownloadAhead &job = makeJob(o);
         QVERIFY(job.start({30, true, false}));
-        QVERIFY(waitUntil(
-            [&] { return m_server->totalRequests() == int(paths.size()) && job.inFlight() == 1; }));
+        QVERIFY(waitUntil([&] {
+            return m_server->totalRequests() == int(paths.size()) && job.inFlight() == 1
+                   && job.waitingForSync() == int(paths.size()) - 1;
+        }));
         QCOMPARE(job.status().fetched, 0);
         for (const QString &path : paths)
             QVERIFY2(!QFileInfo::exists(keptFile(path)), qPrintable(path));

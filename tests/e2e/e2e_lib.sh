@@ -21,32 +21,29 @@ end_session() {
   rm -rf "$work"
 }
 
-# A display of our own, picked at random far above the numbers xvfb-run -a hands out, so
-# that concurrent test runs never share a display. -noreset keeps the server from
-# regenerating (and refusing connections) whenever its last client leaves. Sets $xvfb and
-# exports DISPLAY; exits the script when no server starts.
+# A display of our own: Xvfb picks a free number itself and writes it once it accepts
+# connections. A number picked here could be another run's: its server answered the check
+# (while ours was still failing on the lock) and went away with that run, taking the
+# display from under this one. -noreset keeps the server from regenerating (and refusing
+# connections) whenever its last client leaves. Sets $xvfb and exports DISPLAY; exits the
+# script when no server starts.
 start_xvfb() {  # start_xvfb <width>x<height>
-  local attempt n i
-  xvfb=""
-  for attempt in $(seq 20); do
-    n=$((300 + RANDOM % 600))
-    Xvfb ":$n" -screen 0 "$1x24" -nolisten tcp -noreset 2>"$work/xvfb.log" &
-    xvfb=$!
-    for i in $(seq 100); do
-      kill -0 "$xvfb" 2>/dev/null || break
-      xwininfo -display ":$n" -root >/dev/null 2>&1 && break
-      sleep 0.1
-    done
-    if kill -0 "$xvfb" 2>/dev/null && xwininfo -display ":$n" -root >/dev/null 2>&1; then
-      export DISPLAY=":$n"
-      return 0
-    fi
-    wait "$xvfb" 2>/dev/null
-    xvfb=""
+  local i
+  : >"$work/display"
+  Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp -noreset 3>"$work/display" \
+    2>"$work/xvfb.log" &
+  xvfb=$!
+  for i in $(seq 300); do
+    [ -s "$work/display" ] && break
+    kill -0 "$xvfb" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "FAIL - no virtual X server could be started"
-  cat "$work/xvfb.log"
-  exit 1
+  if [ ! -s "$work/display" ]; then
+    echo "FAIL - no virtual X server could be started"
+    cat "$work/xvfb.log"
+    exit 1
+  fi
+  export DISPLAY=":$(head -n1 "$work/display")"
 }
 
 failures=0

@@ -33,12 +33,23 @@ constexpr qint64 readBufferSize = 256 * 1024;
 
 // What one transfer has seen so far; shared with the reply's signal handlers.
 struct Transfer {
-    explicit Transfer(const QString &target) : file(std::make_unique<QSaveFile>(target))
+    Transfer(const QString &target, const QString &folder)
+        : file(std::make_unique<QSaveFile>(target)), folder(folder)
     {
         file->setDirectWriteFallback(false);
     }
+    // The temporary file beside the target. The folder was there when the download began;
+    // one removed since (the cache cleared) is made again.
+    bool open()
+    {
+        if (file->isOpen() || file->open(QIODevice::WriteOnly))
+            return true;
+        return !QFileInfo(folder).isDir() && QDir().mkpath(folder)
+               && file->open(QIODevice::WriteOnly);
+    }
     std::unique_ptr<QSaveFile> file; // dropping it uncommitted removes the temporary file
-    std::optional<bool> accepted;    // 200 or 201; decided at the first data
+    QString folder;
+    std::optional<bool> accepted; // 200 or 201; decided at the first data
     qint64 total = -1;
     qint64 received = 0;
     qint64 inWindow = 0;        // bytes since the rate window began
@@ -47,6 +58,9 @@ struct Transfer {
     std::exception_ptr failure; // the file system, the body or the progress callback failed
     bool tooSlow = false;
     bool cancelled = false;
+    // Called once the announced body has all arrived, before it is written: the download
+    // is off the network, and the next one may start meanwhile.
+    std::function<void()> arrived;
 };
 
 int statusOf(const QNetworkReply *reply)
@@ -97,7 +111,9 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
                                 + std::to_string(limits.maxBytes),
                             status)));
     }
-    const QByteArray chunk = reply->readAll();
+    // What has arrived, in one piece: readAll() reads on into a larger array, copying the
+    // piece again.
+    const QByteArray chunk = reply->read(reply->bytesAvailable());
     if (!*t.accepted || t.failure || chunk.isEmpty())
         return;
     t.inWindow += chunk.size();
@@ -120,7 +136,9 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
                                         statusOf(reply));
             }
         }
-        if (!t.file->isOpen() && !t.file->open(QIODevice::WriteOnly))
+        if (t.arrived && t.total >= 0 && t.received + chunk.size() >= t.total)
+            std::exchange(t.arrived, nullptr)();
+        if (!t.open())
             throw storageError(*t.file, "create a temporary file for");
         if (t.file->write(chunk) != chunk.size())
             throw storageError(*t.file, "write");
@@ -137,6 +155,7 @@ void receive(Transfer &t, QNetworkReply *reply, const ApiService::Limits &limits
 struct CommitBatch::Place {
     QString target;
     AsyncResult<bool> admitted;
+    int lane = -1;
 };
 
 struct CommitBatch::Entry {
@@ -144,12 +163,15 @@ struct CommitBatch::Entry {
     QString target;
     AsyncResult<bool> committed;
     bool done = false;
+    qint64 volume = -1; // the device a sync wrote out after the file was complete; -1: none
 };
 
 CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::make_unique<QTimer>())
 {
     m_options.transfers = std::max(1, m_options.transfers);
     m_options.size = std::max(1, m_options.size);
+    for (int lane = m_options.transfers - 1; lane >= 0; --lane)
+        m_freeLanes.push_back(lane);
     m_timer->setSingleShot(true);
     QObject::connect(m_timer.get(), &QTimer::timeout, m_timer.get(), [this] {
         if (!m_flushing && !m_pending.empty())
@@ -159,15 +181,24 @@ CommitBatch::CommitBatch(Options options) : m_options(options), m_timer(std::mak
 
 CommitBatch::~CommitBatch() = default;
 
-QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest)
+int CommitBatch::takeLane()
+{
+    if (m_freeLanes.empty())
+        return -1;
+    const int lane = m_freeLanes.back();
+    m_freeLanes.pop_back();
+    return lane;
+}
+
+QCoro::Task<std::optional<int>> CommitBatch::admit(QString target, audio::InterestPtr interest)
 {
     if (interest && interest->withdrawn())
-        co_return false;
+        co_return std::nullopt;
     if (m_transfers < m_options.transfers || m_hurried.contains(target)) {
         ++m_transfers;
-        co_return true;
+        co_return takeLane();
     }
-    auto place = std::make_shared<Place>(Place{target, {}});
+    auto place = std::make_shared<Place>(Place{target, {}, -1});
     m_queue.push_back(place);
     std::uint64_t listener = 0;
     if (interest) {
@@ -184,19 +215,31 @@ QCoro::Task<bool> CommitBatch::admit(QString target, audio::InterestPtr interest
     const bool admitted = co_await place->admitted;
     if (interest)
         interest->forget(listener);
-    co_return admitted;
+    if (!admitted)
+        co_return std::nullopt;
+    co_return place->lane;
 }
 
-void CommitBatch::leave()
+void CommitBatch::leave(int lane)
 {
     --m_transfers;
+    ++m_finishing;
+    if (lane >= 0)
+        m_freeLanes.push_back(lane);
     if (!m_queue.empty() && m_transfers < m_options.transfers) {
         const std::shared_ptr<Place> next = m_queue.front();
         m_queue.pop_front();
         ++m_transfers;
+        next->lane = takeLane();
         next->admitted.setValue(true);
     }
-    consider();
+}
+
+void CommitBatch::settle(bool considerNow)
+{
+    --m_finishing;
+    if (considerNow)
+        consider();
 }
 
 void CommitBatch::hurry(const QString &target)
@@ -219,6 +262,14 @@ void CommitBatch::hurry(const QString &target)
             return;
         }
     }
+    const auto synced = std::find_if(m_synced.begin(), m_synced.end(),
+                                     [&](const auto &e) { return e->target == target; });
+    if (synced != m_synced.end()) {
+        const std::shared_ptr<Entry> entry = *synced;
+        m_synced.erase(synced);
+        commitEntry(entry);
+        return;
+    }
     // Not complete yet: committed as soon as it is.
     m_hurried.insert(target);
 }
@@ -232,6 +283,8 @@ void CommitBatch::commitNow()
         for (const std::shared_ptr<Entry> &entry : list)
             commitEntry(entry);
     }
+    for (const std::shared_ptr<Entry> &entry : std::exchange(m_synced, {}))
+        commitEntry(entry);
 }
 
 QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString target)
@@ -245,12 +298,11 @@ QCoro::Task<> CommitBatch::commit(std::unique_ptr<QSaveFile> file, QString targe
     // No sync of a whole file system to share: each file syncs on its own.
     now = true;
 #endif
-    if (now) {
+    if (now)
         commitEntry(entry);
-    } else {
+    else
         m_pending.push_back(entry);
-        consider();
-    }
+    consider();
     co_await entry->committed;
 }
 
@@ -258,9 +310,9 @@ void CommitBatch::consider()
 {
     if (m_flushing || m_pending.empty())
         return;
-    // Nothing of the batch on the network or about to be: no more files come to share the
-    // sync soon.
-    const bool idle = m_transfers == 0 && m_queue.empty();
+    // Nothing of the batch on the network, about to be or about to hand its file over: no
+    // more files come to share the sync soon.
+    const bool idle = m_transfers == 0 && m_queue.empty() && m_finishing == 0;
     if (int(m_pending.size()) >= m_options.size || idle) {
         runDetached(flush(), "making downloaded audio durable");
         return;
@@ -288,16 +340,42 @@ QCoro::Task<> CommitBatch::flush()
     if (fd >= 0)
         ::close(fd);
 #endif
-    // A file hurried meanwhile is committed already and gone from the list.
-    const std::vector<std::shared_ptr<Entry>> batch = std::exchange(m_syncing, {});
+    // A file hurried meanwhile is committed already and gone from the list. The others
+    // take their names one at a time, each in a turn of the event loop of its own: each
+    // resumes its download and the next file's, and all of them at once kept the transfers
+    // under way waiting for a millisecond and more.
+    const bool idle = m_synced.empty();
+    for (const std::shared_ptr<Entry> &entry : std::exchange(m_syncing, {})) {
+        entry->volume = volume;
+        m_synced.push_back(entry);
+    }
     m_flushing = false;
-    for (const std::shared_ptr<Entry> &entry : batch)
-        commitEntry(entry, volume);
+    if (idle)
+        nameNext();
     consider();
 }
 
-void CommitBatch::commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume)
+void CommitBatch::nameNext()
 {
+    if (m_synced.empty())
+        return;
+    const std::shared_ptr<Entry> entry = m_synced.front();
+    m_synced.pop_front();
+    if (!m_synced.empty()) {
+        QMetaObject::invokeMethod(
+            m_timer.get(),
+            [weak = weak_from_this()] {
+                if (const auto self = weak.lock())
+                    self->nameNext();
+            },
+            Qt::QueuedConnection);
+    }
+    commitEntry(entry);
+}
+
+void CommitBatch::commitEntry(const std::shared_ptr<Entry> &entry)
+{
+    const qint64 volume = entry->volume;
     if (entry->done)
         return;
     entry->done = true;
@@ -377,23 +455,31 @@ ApiService::ApiService(ClientFactory factory, Limits limits)
 {
 }
 
-std::shared_ptr<QNetworkAccessManager> ApiService::client()
+std::shared_ptr<QNetworkAccessManager> ApiService::client(int lane)
 {
     const unsigned origin = m_factory ? 0 : httpclient::generation();
-    if (!m_client || origin != m_clientOrigin) {
+    if (origin != m_clientOrigin) {
+        m_client.reset();
+        m_laneClients.clear();
+        m_clientOrigin = origin;
+    }
+    if (lane >= 0 && m_laneClients.size() <= std::size_t(lane))
+        m_laneClients.resize(std::size_t(lane) + 1);
+    std::shared_ptr<QNetworkAccessManager> &client =
+        lane < 0 ? m_client : m_laneClients[std::size_t(lane)];
+    if (!client) {
         QNetworkAccessManager *made = m_factory ? m_factory().release() : httpclient::create();
         // Downloads still under way hold the previous client; it goes with the last of them,
         // which may let go of it inside one of its replies' signals: then later. Once no
         // event loop runs (the program ends), later would be never.
-        m_client = std::shared_ptr<QNetworkAccessManager>(made, [](QNetworkAccessManager *c) {
+        client = std::shared_ptr<QNetworkAccessManager>(made, [](QNetworkAccessManager *c) {
             if (QThread::currentThread()->loopLevel() > 0)
                 c->deleteLater();
             else
                 delete c;
         });
-        m_clientOrigin = origin;
     }
-    return m_client;
+    return client;
 }
 
 QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString target,
@@ -411,30 +497,48 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         throw DownloadError(DownloadError::Kind::Cancelled,
                             "download of " + url.toStdString() + " no longer wanted");
 
+    // Made once: every file of a source goes to the same folder.
     const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
-                                FileFault{folder, 0});
+    if (!m_folders.contains(folder)) {
+        if (!QDir().mkpath(folder))
+            throw AudioStorageError("cannot create the audio folder " + folder.toStdString(),
+                                    FileFault{folder, 0});
+        m_folders.insert(folder);
+    }
 
-    // A place among the batch's transfers, given back once the reply has ended.
+    // A place among the batch's transfers, given back once the body has arrived (or the
+    // reply has ended); the batch then waits for the file until the download settles.
     struct Place {
         CommitBatch *batch = nullptr;
+        int lane = -1;
+        bool onNetwork = false;
         void leave()
         {
-            if (batch)
-                std::exchange(batch, nullptr)->leave();
+            if (onNetwork) {
+                onNetwork = false;
+                batch->leave(lane);
+            }
         }
-        ~Place() { leave(); }
+        // `consider`: false when the file is handed to the batch next, which considers it.
+        void settle(bool consider = true)
+        {
+            leave();
+            if (batch)
+                std::exchange(batch, nullptr)->settle(consider);
+        }
+        ~Place() { settle(); }
     } place;
     if (batch) {
-        const bool admitted = co_await batch->admit(target, interest);
+        const std::optional<int> admitted = co_await batch->admit(target, interest);
         if (!admitted)
             throw DownloadError(DownloadError::Kind::Cancelled,
                                 "download of " + url.toStdString() + " no longer wanted");
         place.batch = batch.get();
+        place.lane = *admitted;
+        place.onNetwork = true;
     }
 
-    const std::shared_ptr<QNetworkAccessManager> client = this->client();
+    const std::shared_ptr<QNetworkAccessManager> client = this->client(place.lane);
     QNetworkReply *reply = client->get(QNetworkRequest(address));
     reply->setReadBufferSize(readBufferSize);
     // The reply goes once the coroutine is done with it, never inside one of its signals.
@@ -450,7 +554,9 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
         ~Release() { now(); }
     } release{reply};
 
-    auto transfer = std::make_shared<Transfer>(target);
+    auto transfer = std::make_shared<Transfer>(target, folder);
+    if (batch)
+        transfer->arrived = [&place] { place.leave(); };
     const Limits limits = m_limits;
     auto *window = new QTimer(reply);
     window->setInterval(limits.rateWindow);
@@ -494,6 +600,7 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
     co_await qCoro(reply).waitForFinished();
     window->stop();
     receive(*transfer, reply, limits, onReceiveProgress);
+    transfer->arrived = nullptr;
     place.leave();
 
     const int status = statusOf(reply);
@@ -536,12 +643,13 @@ QCoro::Task<DownloadResponse> ApiService::downloadFile(QString url, QString targ
                                     + (transfer->received == 0 ? std::string("the body is empty")
                                                                : "the body is no MP3"),
                                 status);
-        if (!transfer->file->isOpen() && !transfer->file->open(QIODevice::WriteOnly))
+        if (!transfer->open())
             throw storageError(*transfer->file, "create");
         if (batch) {
             // The reply and its buffers go now, not once the batch is synced.
             discard.forget();
             release.now();
+            place.settle(false);
             co_await batch->commit(std::move(transfer->file), target);
         } else {
             // Synced here, not on a worker: the sync takes under a millisecond, and the hop

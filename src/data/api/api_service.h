@@ -15,6 +15,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -77,22 +78,23 @@ struct DownloadResponse {
 };
 
 // Downloads of many files whose files are made durable together (see downloadFile): each
-// complete file waits under its temporary name until the batch holds `size` files, none of
-// its downloads is under way any more, or `wait` has passed since the oldest came; then one
-// sync of the file system (on a worker) writes them all, and then each takes its name. On
-// Linux (ext4 in a VM), 500 files of 64 KiB synced one by one took 140-250 ms, and about
-// 35 ms with one sync for each 32 of them. Elsewhere, or when that sync fails, each file is
-// committed on its own, with its own sync. Either way a file takes its real name only once
-// it is synced whole: a crash before leaves no real-named file (nor any file at all where
-// the temporary file has no name, O_TMPFILE). The batch also bounds how many of its
-// downloads are on the network at a time, so files that wait for the sync hold no
-// transfer. A file that someone else waits for too (the reader) is hurried: it neither
-// waits for a place nor for the batch. GUI thread only.
+// complete file waits under its temporary name until the batch holds `size` files, none of its
+// downloads is under way any more, or `wait` has passed since the oldest came; then one sync of
+// the file system (on a worker) writes them all, and then each takes its name. On Linux (ext4
+// in a VM), 500 files of 64 KiB synced one by one took 140-250 ms, and about 35 ms with one
+// sync for each 32 of them; a sync also writes whatever else waits on the file system, and a
+// job of 500 took 6-11% less time with 64 a sync. Elsewhere, or when that sync fails, each file
+// is committed on its own, with its own sync. Either way a file takes its real name only once
+// it is synced whole: a crash before leaves no real-named file (nor any file at all where the
+// temporary file has no name, O_TMPFILE). The batch also bounds how many of its downloads are
+// on the network at a time, so files that wait for the sync hold no transfer, and gives each of
+// those places a lane: a client of its own (ApiService). A file that someone else waits for too
+// (the reader) is hurried: it neither waits for a place nor for the batch. GUI thread only.
 class CommitBatch : public std::enable_shared_from_this<CommitBatch> {
 public:
     struct Options {
         int transfers = 3;
-        int size = 32;
+        int size = 64;
         std::chrono::milliseconds wait{250};
     };
 
@@ -104,7 +106,7 @@ public:
     // Downloads of the batch on the network now.
     int transfers() const { return m_transfers; }
     // Files complete and not yet under their names.
-    int waiting() const { return int(m_pending.size() + m_syncing.size()); }
+    int waiting() const { return int(m_pending.size() + m_syncing.size() + m_synced.size()); }
     // Someone else waits for the file of that target: its download starts at once, and its
     // file is committed on its own as soon as it is complete.
     void hurry(const QString &target);
@@ -117,22 +119,31 @@ private:
     struct Place;
     struct Entry;
 
-    // Waits for a place on the network; false when the interest was withdrawn meanwhile.
-    QCoro::Task<bool> admit(QString target, audio::InterestPtr interest);
-    void leave();
+    // Waits for a place on the network: its lane (-1: a hurried download over the bound);
+    // none when the interest was withdrawn meanwhile.
+    QCoro::Task<std::optional<int>> admit(QString target, audio::InterestPtr interest);
+    int takeLane();
+    // Off the network: the place and its lane go to the next download waiting.
+    void leave(int lane);
+    // After leave(): the file is handed to commit(), or there is none.
+    void settle(bool considerNow);
     // Commits the complete file, with the batch or at once. Throws AudioStorageError.
     QCoro::Task<> commit(std::unique_ptr<QSaveFile> file, QString target);
     void consider();
     QCoro::Task<> flush();
-    // `volume`: the device the batch's sync wrote out after the file was complete; -1: none.
-    static void commitEntry(const std::shared_ptr<Entry> &entry, qint64 volume = -1);
+    // Commits the first file synced, and the next in the next turn of the event loop.
+    void nameNext();
+    static void commitEntry(const std::shared_ptr<Entry> &entry);
 
     Options m_options;
     int m_transfers = 0;
+    int m_finishing = 0;          // left the network, file not handed over yet
+    std::vector<int> m_freeLanes; // of the places on the network
     bool m_flushing = false;
     std::deque<std::shared_ptr<Place>> m_queue;
     std::vector<std::shared_ptr<Entry>> m_pending;
     std::vector<std::shared_ptr<Entry>> m_syncing;
+    std::deque<std::shared_ptr<Entry>> m_synced; // taking their names, one a turn
     QSet<QString> m_hurried;
     std::unique_ptr<QTimer> m_timer;
 };
@@ -172,14 +183,20 @@ public:
     const Limits &limits() const { return m_limits; }
 
 private:
-    // One client for every download, so connections and TLS sessions are reused and its
-    // network thread is started once; made again when the process-wide factory changes.
-    std::shared_ptr<QNetworkAccessManager> client();
+    // The client of a download: one for every download without a lane, so connections and
+    // TLS sessions are reused and its network thread is started once, and one for each lane
+    // of a batch. A client does the protocol work of all its transfers on its one thread,
+    // some 170 microseconds a file of 64 KiB here (more than curl takes for all of it): one
+    // for the three transfers of a download ahead was its bound. Made again when the
+    // process-wide factory changes.
+    std::shared_ptr<QNetworkAccessManager> client(int lane);
 
     ClientFactory m_factory;
     Limits m_limits;
     std::shared_ptr<QNetworkAccessManager> m_client;
+    std::vector<std::shared_ptr<QNetworkAccessManager>> m_laneClients;
     unsigned m_clientOrigin = 0; // the factory generation that made m_client
+    QSet<QString> m_folders;     // made or found by this service
 };
 
 // Whether bytes begin like an MP3 file: an ID3v2 tag or an MPEG audio frame header.

@@ -5,7 +5,7 @@
 #include <QCoroSignal>
 #include <QObject>
 
-#include <vector>
+#include <deque>
 
 // One download and everyone waiting for it.
 class AudioDownloadFlight : public QObject {
@@ -17,7 +17,8 @@ public:
         audio::ProgressCallback progress;
         std::uint64_t listener = 0;
     };
-    std::vector<Waiter> waiters;
+    // A deque: a progress callback may add a waiter while the others are being called.
+    std::deque<Waiter> waiters;
     // Withdrawn when no waiter wants the file any more; the download listens to it.
     audio::InterestPtr wanted = std::make_shared<audio::DownloadInterest>();
     bool done = false;
@@ -35,8 +36,9 @@ public:
     }
     void progress(std::int64_t received, std::int64_t total)
     {
-        const auto current = waiters; // a callback may add a waiter
-        for (const Waiter &waiter : current) {
+        // Those there now; one added meanwhile hears from the next piece on.
+        for (std::size_t i = 0, count = waiters.size(); i < count; ++i) {
+            const Waiter &waiter = waiters[i];
             if (waiter.progress && (!waiter.interest || !waiter.interest->withdrawn()))
                 waiter.progress(received, total);
         }
