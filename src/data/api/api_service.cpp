@@ -252,24 +252,19 @@ void CommitBatch::hurry(const QString &target)
         ++m_transfers;
         place->admitted.setValue(true);
     }
-    for (auto *list : {&m_pending, &m_syncing}) {
-        const auto at = std::find_if(list->begin(), list->end(),
+    // Complete already: committed now, from whichever stage of the batch holds it.
+    const auto commitFrom = [&](auto &list) {
+        const auto at = std::find_if(list.begin(), list.end(),
                                      [&](const auto &e) { return e->target == target; });
-        if (at != list->end()) {
-            const std::shared_ptr<Entry> entry = *at;
-            list->erase(at);
-            commitEntry(entry);
-            return;
-        }
-    }
-    const auto synced = std::find_if(m_synced.begin(), m_synced.end(),
-                                     [&](const auto &e) { return e->target == target; });
-    if (synced != m_synced.end()) {
-        const std::shared_ptr<Entry> entry = *synced;
-        m_synced.erase(synced);
+        if (at == list.end())
+            return false;
+        const std::shared_ptr<Entry> entry = *at;
+        list.erase(at);
         commitEntry(entry);
+        return true;
+    };
+    if (commitFrom(m_pending) || commitFrom(m_syncing) || commitFrom(m_synced))
         return;
-    }
     // Not complete yet: committed as soon as it is.
     m_hurried.insert(target);
 }
